@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here"
+scripts/install-deps
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/test
+status=0
+scripts/test-env ctest --test-dir build/test --output-on-failure -j2 || status=$?
+# Further checks that are not ctest programs (the bounded fuzz run, for one).
+for step in scripts/test.d/*; do
+  [ -x "$step" ] || continue
+  echo "== $step"
+  scripts/test-env "$step" || status=1
+done
+exit $status
