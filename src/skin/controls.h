@@ -19,6 +19,10 @@ constexpr int kHotSpotCount = static_cast<int>(HotSpot::HsAlbum0) + kAlbumButton
 constexpr HotSpot HsAlbum(int k) { return static_cast<HotSpot>(static_cast<int>(HotSpot::HsAlbum0) + k); }
 constexpr int albumIndexOf(HotSpot h) { return static_cast<int>(h) - static_cast<int>(HotSpot::HsAlbum0); }
 
+// The display labels of the main window.
+enum class Label { LbAlbum, LbTrackName, LbTrack, LbPos, LbTotal, KBPS, LbKBPS, KHZ, LbKhz };
+constexpr int kLabelCount = 9;
+
 enum class Face {
     PExit, PmBar, Pmin, PnAl, PSwitch, PpAl, PAlbum,
     Pintro, Prepeat, Prandom, Pmute, Pprev, Pplay, Ppause, Pstop, Pnext,
