@@ -1,7 +1,59 @@
+#include "core/app.h"
+#include "core/commandline.h"
+#include "core/shutdown.h"
+#include "core/startup.h"
+#include "forms/loader.h"
+#include "platform/instancelock.h"
+#include "platform/mediaplayer.h"
+#include "platform/unixsignals.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    using namespace tw;
+
+    // The program's own folder: the folder of the executable.
+    const QFileInfo exe(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = parseCommandLine(args, exe.absolutePath(), QDir::currentPath());
+
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(usageText()), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::fputs(qPrintable(versionText()), stdout);
+        return 0;
+    case CommandLine::Action::Play:
+        break;
+    }
+
+    // A second player ends at once and writes nothing: the first one's
+    // remembered position stays as it is.
+    InstanceLock lock;
+    if (!lock.acquired())
+        return 0;
+
+    QApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Tunewell"));
+    application.setQuitOnLastWindowClosed(true);
+
+    MediaPlayer player;
+    Loader loader;
+    App app(loader, player);
+    loader.attach(app);
+
+    UnixSignals signals;
+    QObject::connect(&signals, &UnixSignals::terminateRequested, &loader, [&app] { ExitProgram(app); });
+
+    QTimer::singleShot(0, &loader, [&] { Load(app, commandLine, exe.absolutePath(), exe.fileName()); });
+    return application.exec();
 }

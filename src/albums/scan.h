@@ -1,0 +1,24 @@
+#pragma once
+// Finding the albums: every folder below the root that holds ".mp3" files.
+#include <QString>
+#include <QStringList>
+
+namespace tw {
+
+struct App;
+
+// The "*.mp3" files of one folder (names only, hidden and system files left
+// out) in file-name order; empty when the folder cannot be listed.
+QStringList File1(const QString &folder);
+
+void ScanCollection(App &app, const QString &path);
+void BuildAlbumNames(App &app);
+
+// The album's name relative to the collection root: "/Jazz" below "/music",
+// "Jazz" below "/", empty for the root itself.
+QString relativeAlbumName(const QString &root, const QString &album);
+
+// Inserts folder into the sorted album list (no-op when already there).
+void addAlbumSorted(QStringList &albums, const QString &folder);
+
+} // namespace tw

@@ -1,0 +1,26 @@
+#pragma once
+// The running program as the logic sees it: the shared state, the media
+// player control and the main window. Every procedure of the player takes it.
+#include "core/display.h"
+#include "core/playerstate.h"
+
+#include <QString>
+
+namespace tw {
+
+class MediaPlayer;
+
+struct App {
+    App(Display &display, MediaPlayer &player) : ui(display), Mplay(player) {}
+    App(const App &) = delete;
+    App &operator=(const App &) = delete;
+
+    PlayerState st;
+    Display &ui;
+    MediaPlayer &Mplay;
+
+    QString settingsFile; // the start-up settings file's path
+    bool closing = false; // the window is being closed by the program itself
+};
+
+} // namespace tw

@@ -1,0 +1,55 @@
+#pragma once
+// What the player's logic asks of the main window. The window implements it
+// with widgets; the logic never touches a widget directly.
+#include "skin/controls.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+namespace tw {
+
+enum class Pointer { Default, Hourglass, ArrowHourglass };
+enum class MessageIcon { None, Information, Error };
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    // The window's own procedures that start-up runs in its order.
+    virtual void LoadSkin() = 0;
+    virtual void LayoutSkin() = 0;
+    virtual void ShapeWindow() = 0;
+    virtual void ShowMiniBar(bool show) = 0;
+
+    // Twips per pixel, horizontally and vertically (1440 / logical dpi).
+    virtual QSize twipsPerPixel() const = 0;
+
+    virtual void setLabel(Label label, const QString &text) = 0;
+    virtual QString label(Label label) const = 0;
+    virtual void setLabelToolTip(Label label, const QString &text) = 0;
+    virtual void setCaption(const QString &text) = 0;
+
+    virtual void setAlbumButton(int index, bool visible, const QString &toolTip) = 0;
+    virtual void RestorePlate(HotSpot spot, int width, int height) = 0;
+    virtual void ShowFace(HotSpot spot, Face face, int index) = 0;
+    virtual void clearCover() = 0;
+
+    virtual void setPointer(Pointer pointer) = 0;
+    virtual void messageBox(const QString &text, MessageIcon icon) = 0;
+    // Lets pending window events run, so the window paints during long steps.
+    virtual void DoEvents() = 0;
+
+    // Window placement, in twips as the stored position is.
+    virtual QPoint windowPosTwips() const = 0;
+    virtual QSize windowSizeTwips() const = 0;
+    virtual QSize screenSizeTwips() const = 0;
+    virtual void moveWindowTwips(QPoint topLeft) = 0;
+    virtual void showWindow() = 0;
+    virtual void hideWindow() = 0;
+    virtual void closeWindow() = 0;
+    virtual void minimizeWindow() = 0;
+    virtual void stopTimer() = 0;
+};
+
+} // namespace tw

@@ -1,0 +1,48 @@
+#include "core/settingsfile.h"
+
+#include "support/mp3gen.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tw;
+
+TEST(SettingsFile, NamedAfterTheProgram)
+{
+    EXPECT_EQ(settingsFilePath("/opt/tw", "tunewell"), "/opt/tw/tunewell.twl");
+    EXPECT_EQ(settingsFilePath("/opt/tw/", "player.bin"), "/opt/tw/player.twl");
+}
+
+TEST(SettingsFile, ExistenceLeavesOutHiddenFilesAndFolders)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("tunewell.twl");
+    ASSERT_TRUE(test::writeFile(plain, "Randomise=True\r\n"));
+    EXPECT_TRUE(settingsFileExists(plain));
+    EXPECT_FALSE(settingsFileExists(dir.filePath("missing.twl")));
+
+    const QString folder = dir.filePath("folder.twl");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(settingsFileExists(folder));
+
+    // Marked hidden the DOS way (an extended attribute): not used.
+    const QString hidden = dir.filePath("hidden.twl");
+    ASSERT_TRUE(test::writeFile(hidden, "MiniBar=True"));
+    if (test::runProgram("setfattr", {"-n", "user.DOSATTRIB", "-v", "0x2", hidden}))
+        EXPECT_FALSE(settingsFileExists(hidden));
+}
+
+TEST(SettingsFile, ItemsInOrderQuotesAndBlanks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tunewell.twl");
+    ASSERT_TRUE(test::writeFile(path, "Wallpaper=True\r\n  \"Randomise=True\",randomise=True\r\n"
+                                      "Randomise = True,Wallpaper=True\r\n\x01\xff binary\r\n"));
+    const auto items = readSettingsItems(path);
+    ASSERT_TRUE(items.has_value());
+    EXPECT_EQ(*items, (QStringList{"Wallpaper=True", "Randomise=True", "randomise=True",
+                                   "Randomise = True", "Wallpaper=True",
+                                   QString::fromUtf8("\x01\xff binary")}));
+    EXPECT_FALSE(readSettingsItems(dir.filePath("missing.twl")).has_value());
+}
