@@ -1,0 +1,221 @@
+#include "albums/scan.h"
+
+#include "core/app.h"
+#include "core/timer.h"
+#include "platform/mediaplayer.h"
+#include "support/fakedisplay.h"
+#include "support/mp3gen.h"
+#include "support/qtapp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tw;
+
+namespace {
+
+// The scan looks at names only, so empty files stand in for MP3 files here.
+void touch(const QString &path) { ASSERT_TRUE(test::writeFile(path, {})); }
+
+bool setDosAttrib(const QString &path, const char *hex)
+{
+    return test::runProgram("setfattr", {"-n", "user.DOSATTRIB", "-v", hex, path});
+}
+
+class Scan : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureCoreApp(); }
+    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+
+    QString path(const QString &rel) const { return tmp.path() + "/" + rel; }
+    void scan(const QString &rel = {})
+    {
+        ScanCollection(app, rel.isEmpty() ? tmp.path() : path(rel));
+        BuildAlbumNames(app);
+    }
+    QStringList relativeAlbums() const
+    {
+        QStringList out;
+        for (const QString &a : app.st.List1)
+            out << a.mid(tmp.path().size());
+        return out;
+    }
+
+    QTemporaryDir tmp;
+    test::FakeDisplay ui;
+    MediaPlayer player;
+    App app{ui, player};
+};
+
+} // namespace
+
+TEST_F(Scan, FindsAlbumsSortedWithoutRegardToCase)
+{
+    touch(path("root.mp3"));
+    touch(path("b/x.MP3"));
+    touch(path("A/y.mp3"));
+    touch(path("A/deeper/z.mp3"));
+    touch(path("C/notes.txt"));       // no MP3: not an album
+    touch(path("C/sub/w.mp3"));       // but its subfolder is
+    ASSERT_TRUE(QDir().mkpath(path("empty")));
+    scan();
+    EXPECT_EQ(relativeAlbums(), (QStringList{"", "/A", "/A/deeper", "/b", "/C/sub"}));
+    EXPECT_EQ(app.st.Dir1, tmp.path());
+    EXPECT_EQ(app.st.RootLen, tmp.path().size() + 1);
+    EXPECT_EQ(app.st.AlbumNames, (QStringList{"", "/A", "/A/deeper", "/b", "/C/sub", ""}));
+    EXPECT_EQ(ui.text(Label::LbAlbum), "完成");
+    EXPECT_TRUE(ui.albumButtons[0].visible);
+    EXPECT_EQ(ui.albumButtons[0].toolTip, tmp.path()); // the root album's button names the root
+    EXPECT_EQ(ui.albumButtons[4].toolTip, path("C/sub"));
+    EXPECT_FALSE(ui.albumButtons[5].visible);
+    EXPECT_EQ(ui.pointer, Pointer::Default);
+}
+
+TEST_F(Scan, HiddenFilesAndFoldersAreLeftOut)
+{
+    touch(path("dot/.hidden.mp3"));
+    touch(path(".dotfolder/a.mp3"));
+    touch(path("dos/a.mp3"));
+    touch(path("dosfolder/a.mp3"));
+    touch(path("archived/a.mp3"));
+    touch(path("archived/inner/b.mp3"));
+    if (!setDosAttrib(path("dos/a.mp3"), "0x2") || !setDosAttrib(path("dosfolder"), "0x4") ||
+        !setDosAttrib(path("archived"), "0x20"))
+        GTEST_SKIP() << "no extended attributes on this file system";
+    scan();
+    // A folder with the archive mark is still a folder, and is walked.
+    EXPECT_EQ(relativeAlbums(), (QStringList{"/archived", "/archived/inner"}));
+}
+
+TEST_F(Scan, LinkLoopsAndDeepTreesEnd)
+{
+    touch(path("a/b/song.mp3"));
+    ASSERT_TRUE(QFile::link(path("a"), path("a/b/back"))); // a loop
+    ASSERT_TRUE(QFile::link(path("a/b"), path("again")));  // the same album by another name
+    QString deep = "deep";
+    for (int i = 0; i < 900; ++i)
+        deep += "/d";
+    touch(path(deep + "/bottom.mp3"));
+    scan();
+    ASSERT_EQ(app.st.List1.size(), 2);
+    EXPECT_TRUE(app.st.List1.contains(path(deep)));
+    EXPECT_TRUE(app.st.List1.contains(path("a/b")) != app.st.List1.contains(path("again")));
+}
+
+TEST_F(Scan, ThirtyAlbumsShowTwentySevenButtons)
+{
+    for (int i = 0; i < 30; ++i)
+        touch(path(QStringLiteral("album%1/t.mp3").arg(i, 2, 10, QChar('0'))));
+    scan();
+    ASSERT_EQ(app.st.List1.size(), 30);
+    for (int i = 0; i < kAlbumButtons; ++i) {
+        EXPECT_TRUE(ui.albumButtons[i].visible) << i;
+        EXPECT_EQ(ui.albumButtons[i].toolTip, app.st.List1[i]) << i;
+    }
+}
+
+TEST_F(Scan, ManyAlbumsKeepAllTheirNames)
+{
+    for (int i = 0; i < 1200; ++i)
+        touch(path(QStringLiteral("a%1/t.mp3").arg(i, 4, 10, QChar('0'))));
+    scan();
+    ASSERT_EQ(app.st.List1.size(), 1200);
+    ASSERT_EQ(app.st.AlbumNames.size(), 1201);
+    EXPECT_EQ(app.st.AlbumNames[1199], "/a1199");
+    EXPECT_EQ(app.st.AlbumNames[1200], "");
+}
+
+TEST_F(Scan, EmptyRootAndBadStartFolders)
+{
+    touch(path("music/a.mp3"));
+    scan("music");
+    ASSERT_EQ(app.st.List1.size(), 1);
+
+    // A root without MP3 files.
+    ASSERT_TRUE(QDir().mkpath(path("nothing")));
+    scan("nothing");
+    EXPECT_TRUE(app.st.List1.isEmpty());
+    EXPECT_EQ(ui.text(Label::LbAlbum), "该位置没有任何MP3文件!");
+    EXPECT_FALSE(ui.albumButtons[0].visible);
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    scan("music");
+    // A missing folder and a file: a message, and the previous collection stays.
+    touch(path("file.mp3"));
+    const struct { const char *rel, *message; } bad[] = {
+        {"missing", "Error in Path >No such file or directory"},
+        {"file.mp3", "Error in Path >Not a directory"},
+    };
+    for (const auto &b : bad) {
+        ui.messages.clear();
+        scan(b.rel);
+        EXPECT_EQ(ui.messages, QStringList{b.message});
+        EXPECT_EQ(app.st.List1, QStringList{path("music")});
+        EXPECT_EQ(app.st.Dir1, path("music"));
+        EXPECT_EQ(ui.text(Label::LbAlbum), "搜索...");
+    }
+}
+
+TEST(RelativeNames, BelowTheRootFolderAndBelowAnother)
+{
+    EXPECT_EQ(relativeAlbumName("/", "/Jazz"), "Jazz");
+    EXPECT_EQ(relativeAlbumName("/music", "/music/Jazz"), "/Jazz");
+    EXPECT_EQ(relativeAlbumName("/music", "/music"), "");
+}
+
+// A folder that cannot be listed is skipped and the walk goes on. Root may
+// list anything, so the scan runs in a child process as an ordinary user.
+TEST_F(Scan, UnreadableFolderIsSkipped)
+{
+    touch(path("a/1.mp3"));
+    touch(path("locked/2.mp3"));
+    touch(path("locked/inner/3.mp3"));
+    touch(path("z/4.mp3"));
+    QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+    for (const char *d : {"a", "z"})
+        QFile::setPermissions(path(d), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        ScanCollection(app, tmp.path());
+        const QByteArray out = relativeAlbums().join('|').toUtf8();
+        [[maybe_unused]] auto n = ::write(fds[1], out.constData(), out.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        got.append(buf, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(got, "/a|/z");
+}
+
+TEST_F(Scan, LostDriveTest)
+{
+    touch(path("music/a.mp3"));
+    scan("music");
+    EXPECT_FALSE(driveLost(app.st));
+    app.st.Dir1Device += 1; // another file system mounted where the root was
+    EXPECT_TRUE(driveLost(app.st));
+    app.st.Dir1Device -= 1;
+    ASSERT_TRUE(QDir(path("music")).removeRecursively());
+    EXPECT_TRUE(driveLost(app.st));
+}

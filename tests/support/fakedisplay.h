@@ -1,0 +1,62 @@
+#pragma once
+// A window stand-in that records what the logic shows, for tests that need
+// no real widgets.
+#include "core/display.h"
+
+#include <QMap>
+#include <QStringList>
+#include <array>
+
+namespace tw::test {
+
+class FakeDisplay : public Display {
+public:
+    struct Button {
+        bool visible = false;
+        QString toolTip;
+    };
+
+    std::array<QString, kLabelCount> labels{};
+    std::array<QString, kLabelCount> labelToolTips{};
+    std::array<Button, kAlbumButtons> albumButtons{};
+    QString caption = QStringLiteral("Tunewell");
+    QStringList messages;
+    QStringList faces; // "HsPlay:Pplay:1"
+    Pointer pointer = Pointer::Default;
+    int doEvents = 0;
+    bool shown = false, closed = false, timerStopped = false;
+    QPoint pos;
+
+    QString text(Label l) const { return labels[static_cast<int>(l)]; }
+
+    void LoadSkin() override {}
+    void LayoutSkin() override {}
+    void ShapeWindow() override {}
+    void ShowMiniBar(bool) override {}
+    QSize twipsPerPixel() const override { return {15, 15}; }
+    void setLabel(Label l, const QString &t) override { labels[static_cast<int>(l)] = t; }
+    QString label(Label l) const override { return text(l); }
+    void setLabelToolTip(Label l, const QString &t) override { labelToolTips[static_cast<int>(l)] = t; }
+    void setCaption(const QString &t) override { caption = t; }
+    void setAlbumButton(int i, bool visible, const QString &tip) override { albumButtons[i] = {visible, tip}; }
+    void RestorePlate(HotSpot, int, int) override {}
+    void ShowFace(HotSpot spot, Face face, int index) override
+    {
+        faces << QStringLiteral("%1:%2:%3").arg(int(spot)).arg(int(face)).arg(index);
+    }
+    void clearCover() override {}
+    void setPointer(Pointer p) override { pointer = p; }
+    void messageBox(const QString &t, MessageIcon) override { messages << t; }
+    void DoEvents() override { ++doEvents; }
+    QPoint windowPosTwips() const override { return pos; }
+    QSize windowSizeTwips() const override { return {350 * 15, 175 * 15}; }
+    QSize screenSizeTwips() const override { return {1280 * 15, 800 * 15}; }
+    void moveWindowTwips(QPoint p) override { pos = p; }
+    void showWindow() override { shown = true; }
+    void hideWindow() override { shown = false; }
+    void closeWindow() override { closed = true; }
+    void minimizeWindow() override {}
+    void stopTimer() override { timerStopped = true; }
+};
+
+} // namespace tw::test

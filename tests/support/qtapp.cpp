@@ -1,0 +1,30 @@
+#include "support/qtapp.h"
+
+#include <QApplication>
+
+namespace tw::test {
+namespace {
+int g_argc = 1;
+char g_name[] = "tunewell-test";
+char *g_argv[] = {g_name, nullptr};
+} // namespace
+
+void ensureGuiApp()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("TW_TEST_ON_X"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TUNEWELL_AUDIO", qgetenv("TUNEWELL_AUDIO").isEmpty() ? "null" : qgetenv("TUNEWELL_AUDIO"));
+    static QApplication app(g_argc, g_argv);
+}
+
+void ensureCoreApp()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("TUNEWELL_AUDIO", qgetenv("TUNEWELL_AUDIO").isEmpty() ? "null" : qgetenv("TUNEWELL_AUDIO"));
+    static QCoreApplication app(g_argc, g_argv);
+}
+
+} // namespace tw::test
