@@ -1,0 +1,125 @@
+#include "mp3info/mp3file.h"
+
+#include "platform/paths.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tw {
+
+Mp3File::Mp3File(const QString &path, Mode mode)
+{
+    if (path.isEmpty()) {
+        m_error = ENOENT;
+        return;
+    }
+    // O_NONBLOCK: opening a pipe must not wait for a writer; it is refused below.
+    const int flags = (mode == ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    m_fd = ::open(nativePath(path).constData(), flags);
+    if (m_fd < 0) {
+        m_error = errno;
+        return;
+    }
+    struct stat st;
+    const bool statOk = ::fstat(m_fd, &st) == 0;
+    if (!statOk || !S_ISREG(st.st_mode)) {
+        m_error = !statOk ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    m_size = st.st_size;
+}
+
+Mp3File::~Mp3File()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int64_t Mp3File::readAt(int64_t offset, void *buf, int64_t n)
+{
+    if (m_fd < 0 || offset < 0 || n <= 0)
+        return 0;
+    auto *p = static_cast<char *>(buf);
+    int64_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(m_fd, p + done, size_t(n - done), off_t(offset + done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            m_error = errno;
+        if (r <= 0)
+            break;
+        done += r;
+    }
+    return done;
+}
+
+bool Mp3File::writeAt(int64_t offset, const void *buf, int64_t n)
+{
+    if (m_fd < 0 || offset < 0)
+        return false;
+    const auto *p = static_cast<const char *>(buf);
+    int64_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pwrite(m_fd, p + done, size_t(n - done), off_t(offset + done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            m_error = r < 0 ? errno : ENOSPC;
+            if (offset + done > m_size)
+                m_size = offset + done;
+            return false;
+        }
+        done += r;
+    }
+    if (offset + n > m_size)
+        m_size = offset + n;
+    return true;
+}
+
+bool Mp3File::truncate(int64_t length)
+{
+    if (m_fd < 0)
+        return false;
+    if (::ftruncate(m_fd, off_t(length)) != 0) {
+        m_error = errno;
+        return false;
+    }
+    m_size = length;
+    return true;
+}
+
+bool Mp3File::sync()
+{
+    if (m_fd < 0)
+        return false;
+    if (::fsync(m_fd) != 0) {
+        m_error = errno;
+        return false;
+    }
+    return true;
+}
+
+bool isRegularFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat st;
+    return ::stat(nativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int64_t regularFileLength(const QString &path)
+{
+    if (path.isEmpty())
+        return 0;
+    struct stat st;
+    if (::stat(nativePath(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return st.st_size;
+}
+
+} // namespace tw

@@ -1,0 +1,136 @@
+#include "platform/fileattr.h"
+
+#include "platform/paths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace tw {
+
+namespace {
+
+constexpr char kDosAttrib[] = "user.DOSATTRIB";
+constexpr int kDosBits = AttrHidden | AttrSystem | AttrArchive;
+
+// The value of user.DOSATTRIB, or -1 when the file has none (or the file
+// system keeps no extended attributes). Samba may append a binary blob after
+// the text and its NUL; only the leading "0x<hex>" counts.
+int readDosAttrib(const QByteArray &path)
+{
+    char buf[256];
+    const ssize_t n = ::getxattr(path.constData(), kDosAttrib, buf, sizeof buf - 1);
+    if (n < 0)
+        return -1;
+    buf[n] = '\0';
+    if (n < 3 || buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X'))
+        return 0;
+    unsigned value = 0;
+    // At most eight digits: the attributes are a 32-bit value.
+    for (ssize_t i = 2; i < n && i < 10; ++i) {
+        const char c = buf[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            break;
+        value = (value << 4) | unsigned(digit);
+    }
+    return int(value & 0x7FFFFFFFu);
+}
+
+// The entry's own name: the last part of the path, trailing separators ignored.
+QString entryName(const QString &path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(kSep))
+        p.chop(1);
+    return p.mid(p.lastIndexOf(kSep) + 1);
+}
+
+bool dotName(const QString &path)
+{
+    const QString name = entryName(path);
+    return name.startsWith(u'.') && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+} // namespace
+
+int fileAttributes(const QString &path)
+{
+    if (path.isEmpty())
+        return -1;
+    const QByteArray native = nativePath(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0)
+        return -1;
+    int attrs = 0;
+    if (S_ISDIR(st.st_mode))
+        attrs |= AttrDirectory;
+    if (!(st.st_mode & S_IWUSR))
+        attrs |= AttrReadOnly;
+    const int dos = readDosAttrib(native);
+    if (dos > 0)
+        attrs |= dos & kDosBits;
+    if (dotName(path))
+        attrs |= AttrHidden;
+    return attrs;
+}
+
+bool setFileAttributes(const QString &path, int attrs)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray native = nativePath(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0)
+        return false;
+    bool ok = true;
+
+    const mode_t mode = st.st_mode & 07777;
+    mode_t wanted = mode;
+    if (attrs & AttrReadOnly)
+        wanted &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        wanted |= S_IWUSR;
+    if (wanted != mode && ::chmod(native.constData(), wanted) != 0)
+        ok = false;
+
+    const int old = readDosAttrib(native);
+    const int oldBits = old < 0 ? 0 : old;
+    int bits = (oldBits & ~kDosBits) | (attrs & kDosBits);
+    if (dotName(path) && (attrs & AttrHidden))
+        bits = (bits & ~AttrHidden) | (oldBits & AttrHidden);
+    if (bits != oldBits) {
+        const QByteArray text = "0x" + QByteArray::number(bits, 16);
+        if (::setxattr(native.constData(), kDosAttrib, text.constData(), size_t(text.size()), 0) != 0)
+            ok = false;
+    }
+    return ok;
+}
+
+TemporarilyWritable::TemporarilyWritable(const QString &path) : m_path(nativePath(path))
+{
+    struct stat st;
+    if (::stat(m_path.constData(), &st) != 0 || (st.st_mode & S_IWUSR))
+        return;
+    m_mode = st.st_mode & 07777;
+    m_changed = ::chmod(m_path.constData(), m_mode | S_IWUSR) == 0;
+}
+
+TemporarilyWritable::~TemporarilyWritable() { restore(); }
+
+bool TemporarilyWritable::restore()
+{
+    if (!m_changed)
+        return true;
+    m_changed = false;
+    return ::chmod(m_path.constData(), m_mode) == 0;
+}
+
+} // namespace tw

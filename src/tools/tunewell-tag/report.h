@@ -1,0 +1,18 @@
+#pragma once
+// What tunewell-tag prints about one file.
+#include <QByteArray>
+#include <QString>
+
+namespace tw {
+class clsMP3;
+}
+
+namespace tw::tag {
+
+// "Name: value" lines, headed by the file name as given.
+QByteArray textReport(const QString &shownName, clsMP3 &mp3, const QString &readHeader);
+// One line of JSON: texts as strings (blanks and NULs kept), flags and
+// numbers as numbers, keys spelt as the class spells its properties.
+QByteArray jsonReport(clsMP3 &mp3, const QString &readHeader);
+
+} // namespace tw::tag
