@@ -1,0 +1,59 @@
+#pragma once
+// Output to the desktop's sound server through libpulse, with a main loop
+// that the engine thread runs itself: no extra thread, and a small buffer so
+// that pause, seek and volume are heard at once.
+#include "platform/audio/output.h"
+
+#include <chrono>
+
+struct pa_mainloop;
+struct pa_context;
+struct pa_stream;
+struct pa_operation;
+
+namespace tw::audio {
+
+class PulseOutput : public AudioOutput {
+public:
+    PulseOutput();
+    ~PulseOutput() override;
+
+    void start(int sampleRate) override;
+    void close() override;
+    bool isOpen() const override { return m_wanted; }
+    int64_t writableFrames() override;
+    void write(const float *interleavedStereo, int64_t frames) override;
+    void setPaused(bool paused) override;
+    int64_t playedFrames() override;
+    void drain() override;
+    bool drained() override;
+    bool unreachable() const override { return m_unreachable; }
+    bool broken() const override { return m_broken; }
+    void wait(int timeoutMs) override;
+    void wakeup() override;
+
+private:
+    void ensureContext();
+    void dropContext();
+    void service();
+    void createStream();
+    bool streamReady() const;
+    static void onDrained(pa_stream *, int success, void *self);
+
+    pa_mainloop *m_loop = nullptr;
+    pa_context *m_ctx = nullptr;
+    pa_stream *m_stream = nullptr;
+    pa_operation *m_drainOp = nullptr;
+    bool m_ctxWasReady = false;
+    std::chrono::steady_clock::time_point m_connectStart;
+
+    bool m_wanted = false;
+    bool m_paused = false;
+    bool m_drainDone = false;
+    bool m_unreachable = false;
+    bool m_broken = false;
+    int m_rate = 44100;
+    int64_t m_written = 0;
+};
+
+} // namespace tw::audio

@@ -1,0 +1,91 @@
+#include "platform/audio/silentoutput.h"
+
+#include <algorithm>
+
+namespace tw::audio {
+
+namespace {
+constexpr int kBufferMs = 40;
+constexpr int kChunkMs = 10;
+} // namespace
+
+void SilentOutput::start(int sampleRate)
+{
+    m_open = true;
+    m_paused = false;
+    m_rate = sampleRate;
+    m_bufferFrames = int64_t(sampleRate) * kBufferMs / 1000;
+    m_written = 0;
+    m_played = 0.0;
+    m_last = Clock::now();
+}
+
+void SilentOutput::close()
+{
+    m_open = false;
+    m_written = 0;
+    m_played = 0.0;
+}
+
+void SilentOutput::advance()
+{
+    const auto now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - m_last).count();
+    m_last = now;
+    // Like a sound card: the clock runs only while there is something to
+    // play, so an underrun does not bank time.
+    if (m_open && !m_paused)
+        m_played = std::min(double(m_written), m_played + elapsed * m_rate);
+}
+
+int64_t SilentOutput::writableFrames()
+{
+    if (!m_open)
+        return 0;
+    advance();
+    return std::max<int64_t>(0, m_bufferFrames - (m_written - int64_t(m_played)));
+}
+
+void SilentOutput::write(const float *, int64_t frames)
+{
+    advance();
+    m_written += frames;
+}
+
+void SilentOutput::setPaused(bool paused)
+{
+    advance();
+    m_paused = paused;
+}
+
+int64_t SilentOutput::playedFrames()
+{
+    advance();
+    return int64_t(m_played);
+}
+
+bool SilentOutput::drained()
+{
+    advance();
+    return int64_t(m_played) >= m_written;
+}
+
+void SilentOutput::wait(int timeoutMs)
+{
+    if (m_open && !m_paused && m_written > int64_t(m_played))
+        timeoutMs = std::min(timeoutMs, kChunkMs);
+    std::unique_lock lock(m_wakeMutex);
+    m_wakeCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_woken; });
+    m_woken = false;
+}
+
+void SilentOutput::wakeup()
+{
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_woken = true;
+    }
+    m_wakeCv.notify_one();
+}
+
+} // namespace tw::audio
