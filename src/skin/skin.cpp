@@ -1,0 +1,100 @@
+#include "skin/skin.h"
+
+#include "platform/paths.h"
+#include "skin/transblit.h"
+
+#include <QImageReader>
+#include <QPixmap>
+
+namespace tw {
+
+namespace {
+
+const char *const kPictureFiles[] = {"buttons.bmp", "controls.bmp", "plate.bmp",
+                                     "rollup.bmp",  "seekback.bmp", "seekfore.bmp"};
+
+QImage *pictureSlot(Skin &skin, int i)
+{
+    QImage *holders[] = {&skin.topBar, &skin.buttons, &skin.plate, &skin.rollup, &skin.seekBack, &skin.seekFore};
+    return holders[i];
+}
+
+// Reads a picture by its content, whatever its name says; null on failure.
+QImage readPicture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return {};
+    return image;
+}
+
+} // namespace
+
+Skin defaultSkin()
+{
+    Skin skin;
+    const QString base = QStringLiteral(":/tunewell/skin/");
+    for (int i = 0; i < 6; ++i)
+        *pictureSlot(skin, i) = toPaintFormat(QImage(base + QLatin1String(kPictureFiles[i])));
+    return skin;
+}
+
+QString skinFolderOf(const QString &programFolder)
+{
+    return FixPath(programFolder) + QStringLiteral("skin/");
+}
+
+void LoadSkin(const QString &skinFolder, Skin &skin)
+{
+    const QString folder = FixPath(skinFolder);
+    readColourInsFile(folder + QStringLiteral("color.ins"), skin.colours);
+    for (int i = 0; i < 6; ++i) {
+        const QImage picture = readPicture(folder + QLatin1String(kPictureFiles[i]));
+        if (!picture.isNull())
+            *pictureSlot(skin, i) = toPaintFormat(picture);
+    }
+    for (int i = 0; i < kSkinIcons; ++i) {
+        const QImage icon = readPicture(folder + QStringLiteral("icon%1.ico").arg(i));
+        if (!icon.isNull())
+            skin.icons[i] = icon;
+    }
+}
+
+std::vector<CursorTarget> cursorTargets(int icon)
+{
+    using K = CursorTarget::Kind;
+    auto hs = [](HotSpot h) { return CursorTarget{K::HotSpot, h}; };
+    switch (icon) {
+    case 0:
+        return {CursorTarget{K::Window}};
+    case 1:
+        return {hs(HotSpot::HsExit), hs(HotSpot::HsMute), hs(HotSpot::HsStop)};
+    case 2:
+        return {hs(HotSpot::HsSwitchList), hs(HotSpot::HsMiniBar), hs(HotSpot::HsMin), hs(HotSpot::HsRandom)};
+    case 3: {
+        std::vector<CursorTarget> t{hs(HotSpot::HsNextAlbum), hs(HotSpot::HsPrevAlbum), hs(HotSpot::HsIntro),
+                                    hs(HotSpot::HsRepeat),    hs(HotSpot::HsPrTrack),   hs(HotSpot::HsNeTrack),
+                                    hs(HotSpot::HsPlay),      hs(HotSpot::HsPause)};
+        for (int k = 0; k < kAlbumButtons; ++k)
+            t.push_back(hs(HsAlbum(k)));
+        return t;
+    }
+    case 4:
+        return {CursorTarget{K::SeekBack}};
+    case 5:
+        return {CursorTarget{K::PlayList}};
+    default:
+        return {};
+    }
+}
+
+QCursor skinCursor(const QImage &icon)
+{
+    if (icon.isNull())
+        return QCursor(Qt::ArrowCursor);
+    return QCursor(QPixmap::fromImage(icon), icon.width() / 2, icon.height() / 2);
+}
+
+} // namespace tw

@@ -1,0 +1,54 @@
+#pragma once
+// Everything a skin gives the windows: six pictures, six optional cursors
+// and the text colours. LoadSkin only loads; placing and painting is the
+// layout's and the face canvas's job.
+#include "skin/colorins.h"
+#include "skin/controls.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace tw {
+
+constexpr int kSkinIcons = 6;
+
+struct Skin {
+    QImage topBar;   // "buttons.bmp": fourteen 10 x 10 faces
+    QImage buttons;  // "controls.bmp": nine 24 x 12 faces in two rows
+    QImage plate;    // "plate.bmp": the main window
+    QImage rollup;   // "rollup.bmp": the mini bar
+    QImage seekBack; // "seekback.bmp": seek bar background
+    QImage seekFore; // "seekfore.bmp": seek bar fill
+    std::array<QImage, kSkinIcons> icons; // "icon0.ico".."icon5.ico"; null when absent
+    SkinColours colours = SkinColours::defaults();
+};
+
+// The built-in look, compiled into the program.
+Skin defaultSkin();
+
+// The skin folder beside the program: "<program folder>/skin/".
+QString skinFolderOf(const QString &programFolder);
+
+// Applies every file of the folder that loads and keeps what skin already
+// holds for every file that is missing or unreadable. Never fails, never
+// reports anything.
+void LoadSkin(const QString &skinFolder, Skin &skin);
+
+// The targets of the cursor groups: icon k becomes the mouse pointer of
+// every target in cursorTargets(k), in this order.
+struct CursorTarget {
+    enum class Kind { Window, HotSpot, SeekBack, PlayList };
+    Kind kind;
+    HotSpot hotSpot = HotSpot::HsExit; // for Kind::HotSpot
+    bool operator==(const CursorTarget &) const = default;
+};
+std::vector<CursorTarget> cursorTargets(int icon);
+
+// A cursor made from an icon picture, its hot spot in the middle as with
+// icons used as pointers; an empty cursor (Qt::ArrowCursor) for a null image.
+QCursor skinCursor(const QImage &icon);
+
+} // namespace tw
