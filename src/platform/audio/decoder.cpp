@@ -21,6 +21,10 @@ Decoder::Decoder()
     m_mh = mpg123_new(nullptr, nullptr);
     if (!m_mh)
         return;
+    // After a seek, decode enough frames ahead to refill the bit reservoir
+    // (up to 511 bytes back, many frames of a quiet, low-rate passage), so
+    // that the first samples heard are the right ones and not a click.
+    mpg123_param(m_mh, MPG123_PREFRAMES, 12, 0);
     mpg123_param(m_mh, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0);
     // Every rate the library knows, always as float stereo.
     mpg123_format_none(m_mh);

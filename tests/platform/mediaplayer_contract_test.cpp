@@ -1,0 +1,295 @@
+// The player's contract as the rest of the program relies on it, played
+// into the silent sink (real speed, no sound server needed).
+#include "mediaplayer_harness.h"
+
+#include "support/mp3gen.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tw;
+using namespace tw::test;
+
+class PlayerContract : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("TUNEWELL_AUDIO", "null");
+        ensureApp();
+        dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(dir->isValid());
+        cbr = dir->filePath("cbr 2s.mp3");
+        vbr = dir->filePath("vbr 4s.mp3");
+        shortCbr = dir->filePath("short.mp3");
+        ASSERT_TRUE(makeTone(cbr, cbr128(2.0)));
+        ASSERT_TRUE(makeTone(vbr, vbrXing(4.0)));
+        ASSERT_TRUE(makeTone(shortCbr, cbr128(1.5)));
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+
+    void SetUp() override
+    {
+        player = std::make_unique<MediaPlayer>();
+        log.attach(*player);
+    }
+
+    void openAndWait(const QString &path)
+    {
+        player->setFileName(path);
+        ASSERT_EQ(player->FileName(), path);
+        ASSERT_TRUE(log.waitFor("stream", 5000)) << log.events.join(", ").toStdString();
+    }
+
+    static std::unique_ptr<QTemporaryDir> dir;
+    static QString cbr, vbr, shortCbr;
+    std::unique_ptr<MediaPlayer> player;
+    EventLog log;
+};
+
+std::unique_ptr<QTemporaryDir> PlayerContract::dir;
+QString PlayerContract::cbr, PlayerContract::vbr, PlayerContract::shortCbr;
+
+TEST_F(PlayerContract, NothingOpenReadsNegative)
+{
+    EXPECT_EQ(player->FileName(), "");
+    EXPECT_LT(player->Duration(), 0);
+    EXPECT_LT(player->CurrentPosition(), 0);
+    EXPECT_EQ(player->PlayState(), 0);
+    player->Play();
+    EXPECT_EQ(player->PlayState(), 0);
+    pumpFor(100);
+    EXPECT_TRUE(log.events.isEmpty());
+}
+
+TEST_F(PlayerContract, RefusedFilesReadBackEmptyAndRaiseNoStreamEvents)
+{
+    QByteArray noise(200000, '\0');
+    QRandomGenerator rng(4711);
+    for (auto &b : noise)
+        b = char(rng.bounded(256));
+    QByteArray id3Garbage("ID3\x03\x00\x00\x00\x00\x02\x00", 10);
+    id3Garbage += QByteArray(256, 'x') + "plain words, no audio";
+    ASSERT_TRUE(writeFile(dir->filePath("empty.mp3"), {}));
+    ASSERT_TRUE(writeFile(dir->filePath("text.mp3"), "just some text\n"));
+    ASSERT_TRUE(writeFile(dir->filePath("noise.mp3"), noise));
+    ASSERT_TRUE(writeFile(dir->filePath("tagonly.mp3"), id3Garbage));
+
+    // An open file is closed by a refused one.
+    openAndWait(cbr);
+    for (const char *name : {"missing.mp3", "empty.mp3", "text.mp3", "noise.mp3", "tagonly.mp3", "."}) {
+        player->setFileName(dir->filePath(name));
+        EXPECT_EQ(player->FileName(), "") << name;
+        EXPECT_LT(player->Duration(), 0) << name;
+        EXPECT_LT(player->CurrentPosition(), 0) << name;
+        player->Play();
+        EXPECT_EQ(player->PlayState(), 0) << name;
+    }
+    pumpFor(400);
+    EXPECT_EQ(log.events, QStringList{"stream"});
+}
+
+TEST_F(PlayerContract, AcceptedFileAnnouncesItsExactDuration)
+{
+    player->setFileName(vbr);
+    EXPECT_EQ(player->FileName(), vbr);
+    EXPECT_LT(player->Duration(), 0);  // not known until NewStream
+    EXPECT_DOUBLE_EQ(player->CurrentPosition(), 0);
+    ASSERT_TRUE(log.waitFor("stream", 5000));
+    EXPECT_NEAR(player->Duration(), 4.0, 0.05);
+    EXPECT_EQ(log.events, QStringList{"stream"});
+}
+
+TEST_F(PlayerContract, StatesChangeAtOnceAndTheirEventsComeQueuedInOrder)
+{
+    openAndWait(vbr);
+    log.events.clear();
+    player->Play();
+    EXPECT_EQ(player->PlayState(), 2);
+    EXPECT_TRUE(log.events.isEmpty()) << "an event came from inside the call";
+    pumpFor(300);
+    player->Pause();
+    EXPECT_EQ(player->PlayState(), 1);
+    pumpFor(100);
+    player->Play();
+    EXPECT_EQ(player->PlayState(), 2);
+    player->Play();  // already playing: nothing
+    pumpFor(100);
+    player->Stop();
+    EXPECT_EQ(player->PlayState(), 0);
+    EXPECT_DOUBLE_EQ(player->CurrentPosition(), 0);
+    pumpFor(100);
+    player->Pause();  // stopped: nothing
+    player->Stop();   // already stopped: no event
+    pumpFor(100);
+    EXPECT_EQ(log.events, (QStringList{"state 0>2", "state 2>1", "state 1>2", "state 2>0"}));
+    EXPECT_FALSE(log.nested);
+}
+
+TEST_F(PlayerContract, PositionFollowsPlayPauseAndSeekInVbr)
+{
+    openAndWait(vbr);
+    QElapsedTimer clock;
+    player->Play();
+    clock.start();
+    pumpFor(600);
+    EXPECT_NEAR(player->CurrentPosition(), clock.elapsed() / 1000.0, 0.1);
+
+    player->setCurrentPosition(2.5);
+    EXPECT_DOUBLE_EQ(player->CurrentPosition(), 2.5);
+    clock.restart();
+    pumpFor(400);
+    EXPECT_NEAR(player->CurrentPosition(), 2.5 + clock.elapsed() / 1000.0, 0.1);
+
+    player->Pause();
+    const double held = player->CurrentPosition();
+    pumpFor(300);
+    EXPECT_NEAR(player->CurrentPosition(), held, 0.01);
+    player->setCurrentPosition(1.0);  // seeking while paused stays paused
+    EXPECT_DOUBLE_EQ(player->CurrentPosition(), 1.0);
+    pumpFor(200);
+    EXPECT_NEAR(player->CurrentPosition(), 1.0, 0.01);
+    EXPECT_EQ(player->PlayState(), 1);
+
+    player->Stop();
+    EXPECT_DOUBLE_EQ(player->CurrentPosition(), 0);
+    pumpFor(200);
+    EXPECT_DOUBLE_EQ(player->CurrentPosition(), 0);
+}
+
+TEST_F(PlayerContract, EndOfStreamOnceAfterThePlayOut)
+{
+    openAndWait(shortCbr);
+    const double duration = player->Duration();
+    QElapsedTimer clock;
+    player->Play();
+    clock.start();
+    ASSERT_TRUE(log.waitFor("end", 5000));
+    const double took = clock.elapsed() / 1000.0;
+    EXPECT_GE(took, duration - 0.05);
+    EXPECT_LE(took, duration + 0.4);
+    pumpFor(500);
+    EXPECT_EQ(log.events, (QStringList{"stream", "state 0>2", "state 2>0", "end"}));
+    EXPECT_EQ(player->PlayState(), 0);
+    EXPECT_DOUBLE_EQ(player->CurrentPosition(), 0);
+
+    // The file stays open: it plays again.
+    player->Play();
+    ASSERT_TRUE(log.waitFor("end", 5000, 2));
+}
+
+TEST_F(PlayerContract, PositionBeyondTheDurationEndsTheTrack)
+{
+    openAndWait(vbr);
+    player->Play();
+    pumpFor(200);
+    player->setCurrentPosition(player->Duration() + 5);
+    ASSERT_TRUE(log.waitFor("end", 1000));
+    pumpFor(300);
+    EXPECT_EQ(log.count("end"), 1);
+    EXPECT_EQ(player->PlayState(), 0);
+}
+
+TEST_F(PlayerContract, DoubleSpeedHalvesTheWallTime)
+{
+    openAndWait(vbr);
+    player->setRate(2.0);
+    QElapsedTimer clock;
+    player->Play();
+    clock.start();
+    pumpFor(1000);
+    EXPECT_NEAR(player->CurrentPosition(), 2.0, 0.15);
+    ASSERT_TRUE(log.waitFor("end", 5000));
+    EXPECT_NEAR(clock.elapsed() / 1000.0, 2.0, 0.3);
+}
+
+TEST_F(PlayerContract, RateBackToNormalGoesOnFromWhereItWas)
+{
+    openAndWait(vbr);
+    player->setRate(2.0);
+    player->Play();
+    pumpFor(500);
+    player->setRate(1.0);
+    const double at = player->CurrentPosition();
+    EXPECT_NEAR(at, 1.0, 0.15);
+    pumpFor(500);
+    EXPECT_NEAR(player->CurrentPosition(), at + 0.5, 0.1);
+}
+
+TEST_F(PlayerContract, NewFileWhilePlayingStopsThenAnnouncesTheStream)
+{
+    openAndWait(vbr);
+    player->Play();
+    pumpFor(200);
+    log.events.clear();
+    player->setFileName(cbr);
+    EXPECT_EQ(player->PlayState(), 0);
+    EXPECT_DOUBLE_EQ(player->CurrentPosition(), 0);
+    ASSERT_TRUE(log.waitFor("stream", 5000));
+    EXPECT_EQ(log.events, (QStringList{"state 2>0", "stream"}));
+    EXPECT_NEAR(player->Duration(), 2.0, 0.05);
+}
+
+TEST_F(PlayerContract, EmptyNameAfterAStopClosesTheFile)
+{
+    openAndWait(cbr);
+    player->Play();
+    pumpFor(100);
+    player->Stop();
+    player->setFileName("");
+    EXPECT_EQ(player->FileName(), "");
+    EXPECT_LT(player->Duration(), 0);
+    EXPECT_LT(player->CurrentPosition(), 0);
+    player->Play();
+    EXPECT_EQ(player->PlayState(), 0);
+    pumpFor(300);
+    EXPECT_EQ(log.events, (QStringList{"stream", "state 0>2", "state 2>0"}));
+}
+
+TEST_F(PlayerContract, PropertiesReadBackClamped)
+{
+    const struct {
+        int set, volume, balance;
+    } cases[] = {{0, 0, 0}, {-500, -500, -500}, {100, 0, 100}, {-20000, -10000, -10000}, {20000, 0, 10000}};
+    for (const auto &c : cases) {
+        player->setVolume(c.set);
+        player->setBalance(c.set);
+        EXPECT_EQ(player->Volume(), c.volume) << c.set;
+        EXPECT_EQ(player->Balance(), c.balance) << c.set;
+    }
+    player->setMute(true);
+    EXPECT_TRUE(player->Mute());
+    player->setRate(2.0);
+    EXPECT_DOUBLE_EQ(player->Rate(), 2.0);
+    player->setProperty15(0);
+    EXPECT_DOUBLE_EQ(player->Property15(), 0);
+    player->setProperty15(7.5);
+    EXPECT_DOUBLE_EQ(player->Property15(), 7.5);
+}
+
+TEST_F(PlayerContract, BigFileIsAcceptedWithoutWaitingForTheScan)
+{
+    // 300 pieces of a tagless 2-second file: about 10 minutes, 9.6 MB.
+    const QString piece = dir->filePath("piece.mp3");
+    ToneSpec spec = cbr128(2.0);
+    spec.lameArgs << "-t";
+    ASSERT_TRUE(makeTone(piece, spec));
+    QFile in(piece);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const QString big = dir->filePath("big.mp3");
+    ASSERT_TRUE(writeFile(big, bytes.repeated(300)));
+    QElapsedTimer clock;
+    clock.start();
+    player->setFileName(big);
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(player->FileName(), big);
+    ASSERT_TRUE(log.waitFor("stream", 10000));
+    EXPECT_GT(player->Duration(), 600.0);
+    EXPECT_LT(player->Duration(), 615.0);  // each piece brings its padding
+}

@@ -1,0 +1,70 @@
+#include "platform/audio/mixer.h"
+#include "platform/audio/positionmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace tw::audio;
+
+namespace {
+double toDb(float gain) { return 20.0 * std::log10(double(gain)); }
+} // namespace
+
+TEST(Mixer, GainsPerChannelInDecibels)
+{
+    const struct {
+        int volume, balance;
+        double leftDb, rightDb;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {-2000, 0, -20, -20},
+        {-500, 0, -5, -5},
+        {-5000, 0, -50, -50},
+        {0, 1000, -10, 0},       // positive balance lowers the left channel
+        {0, -1000, 0, -10},      // negative lowers the right
+        {-2000, 5000, -70, -20}, // volume and balance add up
+        {-100, -50, -1, -1.5},
+        {0, 10000, -100, 0},
+    };
+    for (const auto &c : cases) {
+        const ChannelGains g = channelGains(c.volume, c.balance, false);
+        EXPECT_NEAR(toDb(g.left), c.leftDb, 1e-3) << c.volume << " " << c.balance;
+        EXPECT_NEAR(toDb(g.right), c.rightDb, 1e-3) << c.volume << " " << c.balance;
+    }
+}
+
+TEST(Mixer, MuteSilencesWhateverTheVolume)
+{
+    for (int volume : {0, -2000}) {
+        const ChannelGains g = channelGains(volume, 700, true);
+        EXPECT_EQ(g.left, 0.0f);
+        EXPECT_EQ(g.right, 0.0f);
+    }
+}
+
+TEST(Mixer, AppliesLeftAndRightToInterleavedFrames)
+{
+    std::vector<float> s{1.0f, 1.0f, -0.5f, 0.5f, 0.25f, -0.25f};
+    applyGains(s.data(), 3, ChannelGains{0.5f, 0.1f});
+    const std::vector<float> expected{0.5f, 0.1f, -0.25f, 0.05f, 0.125f, -0.025f};
+    for (size_t i = 0; i < s.size(); ++i)
+        EXPECT_FLOAT_EQ(s[i], expected[i]) << i;
+}
+
+// What is heard at an output frame, when the output ran at two speeds.
+TEST(PositionMap, FollowsRateChangesAndLatency)
+{
+    PositionMap m;
+    m.reset(1000);
+    EXPECT_DOUBLE_EQ(m.fileFrameAt(0), 1000);
+    m.add(0, 1000, 1.0);
+    m.add(500, 1500, 1.0);    // goes straight on: merged
+    m.add(1000, 2000, 2.0);   // double speed from here
+    m.add(1500, 3000, 1.0);
+    EXPECT_DOUBLE_EQ(m.peek(1200), 2400);
+    EXPECT_DOUBLE_EQ(m.fileFrameAt(250), 1250);
+    EXPECT_DOUBLE_EQ(m.fileFrameAt(1250), 2500);
+    EXPECT_DOUBLE_EQ(m.fileFrameAt(1600), 3100);
+}
