@@ -1,0 +1,366 @@
+#include "platform/regfile.h"
+
+#include <QStringDecoder>
+
+#include <cctype>
+
+namespace tw {
+
+namespace {
+
+const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
+constexpr QChar kKeySep = u'\\';
+
+bool hasControlChar(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20)
+            return true;
+    return false;
+}
+
+std::optional<Hive> hiveFromName(const QString &name)
+{
+    for (Hive h : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+        if (name.compare(hiveName(h), Qt::CaseInsensitive) == 0)
+            return h;
+    return std::nullopt;
+}
+
+// The full path of a key, hive name first; nothing for a malformed path.
+std::optional<QString> fullPath(Hive hive, const QString &key)
+{
+    const QString root = hiveName(hive);
+    if (root.isEmpty())
+        return std::nullopt;
+    QString k = key;
+    while (k.endsWith(kKeySep))
+        k.chop(1);
+    if (k.isEmpty())
+        return root;
+    for (const QString &part : k.split(kKeySep))
+        if (part.isEmpty() || hasControlChar(part))
+            return std::nullopt;
+    return root + kKeySep + k;
+}
+
+QString fold(const QString &path) { return path.toCaseFolded(); }
+
+bool isHex(const QString &text, qsizetype maxDigits)
+{
+    if (text.isEmpty() || text.size() > maxDigits)
+        return false;
+    for (QChar c : text)
+        if (c.unicode() > 0x7f || !std::isxdigit(c.unicode()))
+            return false;
+    return true;
+}
+
+// A double-quoted string starting at pos, with \\ and \" escapes.
+bool readQuoted(const QString &s, qsizetype &pos, QString &out)
+{
+    if (pos >= s.size() || s[pos] != u'"')
+        return false;
+    out.clear();
+    for (++pos; pos < s.size(); ++pos) {
+        QChar c = s[pos];
+        if (c == u'"') {
+            ++pos;
+            return true;
+        }
+        if (c == u'\\') {
+            if (++pos >= s.size() || (s[pos] != u'\\' && s[pos] != u'"'))
+                return false;
+            c = s[pos];
+        }
+        out += c;
+    }
+    return false;
+}
+
+QString quoted(const QString &text)
+{
+    QString out = text;
+    out.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    return u'"' + out + u'"';
+}
+
+QString hexBytes(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(','));
+}
+
+QByteArray utf16le(const QString &text)
+{
+    QByteArray out;
+    for (QChar c : text) {
+        out += char(c.unicode() & 0xff);
+        out += char(c.unicode() >> 8);
+    }
+    return out;
+}
+
+QString dataText(const RegValue &v)
+{
+    if (v.type == REG_SZ) {
+        const QString text = v.toText();
+        // A line break or NUL would split the line (and could forge a
+        // section), so such text goes in the format's UTF-16 hex form.
+        if (text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0)))
+            return QStringLiteral("hex(1):") + hexBytes(utf16le(text) + QByteArray(2, '\0'));
+        return quoted(text);
+    }
+    if (v.type == REG_DWORD && v.data.size() == 4)
+        return QStringLiteral("dword:%1").arg(v.dwordValue(), 8, 16, QChar(u'0'));
+    if (v.type == REG_BINARY)
+        return QStringLiteral("hex:") + hexBytes(v.data);
+    return QStringLiteral("hex(%1):").arg(v.type, 0, 16) + hexBytes(v.data);
+}
+
+// The data after "=": a quoted text, dword:, hex: or hex(type):; hex lists
+// may go on over lines that end in a backslash.
+std::optional<RegValue> parseData(QString data, const QStringList &lines, qsizetype &i)
+{
+    if (data.startsWith(u'"')) {
+        qsizetype pos = 0;
+        QString text;
+        if (!readQuoted(data, pos, text) || pos != data.size())
+            return std::nullopt;
+        return RegValue::text(text);
+    }
+    if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
+        const QString digits = data.mid(6);
+        if (!isHex(digits, 8))
+            return std::nullopt;
+        return RegValue::dword(digits.toUInt(nullptr, 16));
+    }
+    if (!data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive))
+        return std::nullopt;
+    quint32 type = REG_BINARY;
+    qsizetype colon = 3;
+    if (data.size() > 3 && data[3] == u'(') {
+        const qsizetype close = data.indexOf(u')');
+        const QString code = data.mid(4, close - 4);
+        if (close < 0 || !isHex(code, 8))
+            return std::nullopt;
+        type = code.toUInt(nullptr, 16);
+        colon = close + 1;
+    }
+    if (colon >= data.size() || data[colon] != u':')
+        return std::nullopt;
+    QString list = data.mid(colon + 1);
+    while (list.endsWith(kKeySep)) {
+        list.chop(1);
+        if (++i >= lines.size())
+            return std::nullopt;
+        list += lines[i].trimmed();
+    }
+    QByteArray bytes;
+    if (!list.isEmpty()) {
+        for (const QString &item : list.split(u',')) {
+            const QString b = item.trimmed();
+            if (!isHex(b, 2))
+                return std::nullopt;
+            bytes += char(b.toUInt(nullptr, 16));
+        }
+    }
+    if (type != REG_SZ)
+        return RegValue{type, bytes};
+    if (bytes.size() % 2)
+        return std::nullopt;
+    QString text;
+    for (qsizetype k = 0; k < bytes.size(); k += 2)
+        text += QChar(char16_t(quint8(bytes[k]) | quint8(bytes[k + 1]) << 8));
+    if (text.endsWith(QChar(0)))
+        text.chop(1);
+    return RegValue::text(text);
+}
+
+void putValue(QList<std::pair<QString, RegValue>> &values, const QString &name, const RegValue &value)
+{
+    for (auto &[n, v] : values) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            v = value;
+            return;
+        }
+    }
+    values.append({name, value});
+}
+
+} // namespace
+
+QString hiveName(Hive hive)
+{
+    switch (hive) {
+    case HKEY_CLASSES_ROOT: return QStringLiteral("HKEY_CLASSES_ROOT");
+    case HKEY_CURRENT_USER: return QStringLiteral("HKEY_CURRENT_USER");
+    case HKEY_LOCAL_MACHINE: return QStringLiteral("HKEY_LOCAL_MACHINE");
+    }
+    return {};
+}
+
+RegValue RegValue::text(const QString &text) { return {REG_SZ, text.toUtf8()}; }
+
+RegValue RegValue::dword(quint32 n)
+{
+    QByteArray b(4, '\0');
+    for (int k = 0; k < 4; ++k)
+        b[k] = char((n >> (8 * k)) & 0xff);
+    return {REG_DWORD, b};
+}
+
+RegValue RegValue::binary(const QByteArray &bytes) { return {REG_BINARY, bytes}; }
+
+QString RegValue::toText() const { return QString::fromUtf8(data); }
+
+quint32 RegValue::dwordValue() const
+{
+    quint32 n = 0;
+    for (qsizetype k = 0; k < 4 && k < data.size(); ++k)
+        n |= quint32(quint8(data[k])) << (8 * k);
+    return n;
+}
+
+RegTree::Key *RegTree::ensureKey(const QString &full)
+{
+    Key *key = nullptr;
+    qsizetype end = 0;
+    do {
+        end = full.indexOf(kKeySep, end + 1);
+        const QString prefix = end < 0 ? full : full.left(end);
+        auto it = m_keys.find(fold(prefix));
+        if (it == m_keys.end())
+            it = m_keys.insert(fold(prefix), Key{prefix, {}});
+        key = &it.value();
+    } while (end >= 0);
+    return key;
+}
+
+const RegTree::Key *RegTree::findKey(Hive hive, const QString &key) const
+{
+    const auto full = fullPath(hive, key);
+    if (!full)
+        return nullptr;
+    const auto it = m_keys.constFind(fold(*full));
+    return it == m_keys.cend() ? nullptr : &it.value();
+}
+
+bool RegTree::hasKey(Hive hive, const QString &key) const
+{
+    const auto full = fullPath(hive, key);
+    return full && (*full == hiveName(hive) || m_keys.contains(fold(*full)));
+}
+
+bool RegTree::createKey(Hive hive, const QString &key)
+{
+    const auto full = fullPath(hive, key);
+    if (!full)
+        return false;
+    ensureKey(*full);
+    return true;
+}
+
+std::optional<RegValue> RegTree::value(Hive hive, const QString &key, const QString &name) const
+{
+    if (const Key *k = findKey(hive, key))
+        for (const auto &[n, v] : k->values)
+            if (n.compare(name, Qt::CaseInsensitive) == 0)
+                return v;
+    return std::nullopt;
+}
+
+bool RegTree::setValue(Hive hive, const QString &key, const QString &name, const RegValue &value)
+{
+    const auto full = fullPath(hive, key);
+    if (!full || hasControlChar(name))
+        return false;
+    putValue(ensureKey(*full)->values, name, value);
+    return true;
+}
+
+bool RegTree::deleteKey(Hive hive, const QString &key)
+{
+    const auto full = fullPath(hive, key);
+    if (!full || *full == hiveName(hive))
+        return false;
+    const QString folded = fold(*full);
+    const auto it = m_keys.find(folded);
+    if (it == m_keys.end())
+        return false;
+    const QString below = folded + kKeySep;
+    const auto next = m_keys.lowerBound(below);
+    if (next != m_keys.end() && next.key().startsWith(below))
+        return false;
+    m_keys.erase(it);
+    return true;
+}
+
+std::optional<RegTree> parseRegFile(const QByteArray &bytes)
+{
+    const bool wide = bytes.startsWith("\xFF\xFE");
+    QStringDecoder decode(wide ? QStringDecoder::Utf16LE : QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless);
+    const QString text = decode(bytes.mid(wide ? 2 : bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0));
+    if (decode.hasError() || text.contains(QChar(0)))
+        return std::nullopt;
+    RegTree tree;
+    if (text.trimmed().isEmpty())
+        return tree;
+    const QStringList lines = text.split(u'\n');
+    if (lines.first().trimmed() != kHeader)
+        return std::nullopt;
+
+    RegTree::Key *current = nullptr;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[')) {
+            if (line.size() < 3 || !line.endsWith(u']'))
+                return std::nullopt;
+            const QString inner = line.mid(1, line.size() - 2);
+            const qsizetype sep = inner.indexOf(kKeySep);
+            const auto hive = hiveFromName(sep < 0 ? inner : inner.left(sep));
+            const auto full = hive ? fullPath(*hive, sep < 0 ? QString() : inner.mid(sep + 1)) : std::nullopt;
+            if (!full)
+                return std::nullopt;
+            current = tree.ensureKey(*full);
+            continue;
+        }
+        if (!current)
+            return std::nullopt;
+        QString name;
+        qsizetype pos = 1;
+        if (line[0] != u'@') {
+            pos = 0;
+            if (!readQuoted(line, pos, name))
+                return std::nullopt;
+        }
+        while (pos < line.size() && line[pos].isSpace())
+            ++pos;
+        if (pos >= line.size() || line[pos] != u'=')
+            return std::nullopt;
+        const auto value = parseData(line.mid(pos + 1).trimmed(), lines, i);
+        if (!value)
+            return std::nullopt;
+        putValue(current->values, name, *value);
+    }
+    return tree;
+}
+
+QByteArray formatRegFile(const RegTree &tree)
+{
+    QString out = kHeader + QStringLiteral("\n\n");
+    for (const RegTree::Key &key : tree.m_keys) {
+        // A hive is always there; it needs a section only for its own values.
+        if (key.values.isEmpty() && !key.path.contains(kKeySep))
+            continue;
+        out += u'[' + key.path + QStringLiteral("]\n");
+        for (const auto &[name, value] : key.values)
+            out += (name.isEmpty() ? QStringLiteral("@") : quoted(name)) + u'=' + dataText(value) + u'\n';
+        out += u'\n';
+    }
+    return out.toUtf8();
+}
+
+} // namespace tw

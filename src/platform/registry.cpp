@@ -1,0 +1,222 @@
+#include "platform/registry.h"
+
+#include "platform/paths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace tw {
+
+namespace {
+
+// Far beyond any registry of ours; a bigger file is not one.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
+// An exclusive advisory lock on a file beside the registry, held while the
+// object lives. flock is per open file, so two registries in one process
+// exclude each other as two processes do.
+class FileLock {
+public:
+    explicit FileLock(const QString &path)
+    {
+        const QByteArray name = nativePath(path);
+        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        int rc = -1;
+        while (fd_ >= 0 && (rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (fd_ >= 0 && rc != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FileLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+enum class FileState { Missing, Ok, Corrupt, Unreadable };
+
+struct ReadResult {
+    FileState state;
+    RegTree tree;
+};
+
+ReadResult readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {FileState::Missing, {}};
+    if (!file.open(QIODevice::ReadOnly))
+        return {FileState::Unreadable, {}};
+    if (file.size() > kMaxFileSize)
+        return {FileState::Corrupt, {}};
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {FileState::Unreadable, {}};
+    if (bytes.size() > kMaxFileSize)
+        return {FileState::Corrupt, {}};
+    auto tree = parseRegFile(bytes);
+    if (!tree)
+        return {FileState::Corrupt, {}};
+    return {FileState::Ok, std::move(*tree)};
+}
+
+void sayOnce(const QString &path, const QByteArray &line)
+{
+    static QMutex mutex;
+    static QSet<QString> said;
+    const QMutexLocker locker(&mutex);
+    if (!said.contains(path)) {
+        said.insert(path);
+        std::fputs(line.constData(), stderr);
+    }
+}
+
+// Moves an unreadable registry file out of the way, keeping it for its
+// owner; called under the lock. False when it could not be moved.
+bool setAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
+    if (::rename(nativePath(path).constData(), nativePath(aside).constData()) == 0) {
+        std::fprintf(stderr, "tunewell: the registry file %s could not be read; kept as %s, settings start empty\n",
+                     nativePath(path).constData(), nativePath(aside).constData());
+        return true;
+    }
+    sayOnce(path, QStringLiteral("tunewell: the registry file %1 could not be read nor moved aside; "
+                                 "settings will not be saved\n").arg(path).toLocal8Bit());
+    return false;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Replaces the file whole: readers see the old file or the new one, never
+// a part, and a failure anywhere leaves the old one in place.
+bool writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    QByteArray temp = nativePath(path + QStringLiteral(".tmp-XXXXXX"));
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.constData(), nativePath(path).constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dir = ::open(nativePath(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+QString lockPath(const QString &path) { return path + QStringLiteral(".lock"); }
+
+} // namespace
+
+QString Registry::defaultPath()
+{
+    QString dir = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (dir.isEmpty() || QDir::isRelativePath(dir))
+        dir = QDir::homePath() + QStringLiteral("/.config");
+    return FixPath(dir) + QStringLiteral("tunewell/registry.reg");
+}
+
+Registry::Registry(QString filePath) : m_path(std::move(filePath)) {}
+
+RegTree Registry::contents() const
+{
+    ReadResult r = readFile(m_path);
+    if (r.state == FileState::Corrupt) {
+        const FileLock lock(lockPath(m_path));
+        r = readFile(m_path); // a writer may have replaced it meanwhile
+        if (r.state == FileState::Corrupt)
+            setAside(m_path);
+    }
+    return r.state == FileState::Ok ? r.tree : RegTree{};
+}
+
+bool Registry::openKey(Hive hive, const QString &key) const
+{
+    return contents().hasKey(hive, key);
+}
+
+std::optional<RegValue> Registry::queryValue(Hive hive, const QString &key, const QString &name) const
+{
+    return contents().value(hive, key, name);
+}
+
+template <typename Change>
+bool Registry::update(Change change)
+{
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        return false;
+    const FileLock lock(lockPath(m_path));
+    if (!lock.held())
+        return false;
+    ReadResult r = readFile(m_path);
+    if (r.state == FileState::Unreadable || (r.state == FileState::Corrupt && !setAside(m_path)))
+        return false;
+    RegTree tree = r.state == FileState::Ok ? std::move(r.tree) : RegTree{};
+    const RegTree before = tree;
+    if (!change(tree))
+        return false;
+    return tree == before || writeAtomically(m_path, formatRegFile(tree));
+}
+
+bool Registry::createKey(Hive hive, const QString &key)
+{
+    return update([&](RegTree &t) { return t.createKey(hive, key); });
+}
+
+bool Registry::setValue(Hive hive, const QString &key, const QString &name, const RegValue &value)
+{
+    return update([&](RegTree &t) { return t.setValue(hive, key, name, value); });
+}
+
+bool Registry::deleteKey(Hive hive, const QString &key)
+{
+    return update([&](RegTree &t) { return t.deleteKey(hive, key); });
+}
+
+} // namespace tw

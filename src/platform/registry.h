@@ -1,0 +1,42 @@
+#pragma once
+// The registry: hives, keys and typed values, kept in one text file that
+// every running copy of the program shares.
+//
+// Each write is one step under a lock on the file: read the file again,
+// change it, replace it whole (a temporary file beside it, synced, renamed
+// over it). Two programs that write at once therefore lose nothing of each
+// other's values, and a crash or a full disk leaves the previous file as it
+// was. Reads see the file as it stands. A file that cannot be parsed is
+// moved aside (never overwritten) and the registry starts empty.
+#include "platform/regfile.h"
+
+namespace tw {
+
+class Registry {
+public:
+    // $XDG_CONFIG_HOME/tunewell/registry.reg, ~/.config/... when unset.
+    static QString defaultPath();
+
+    explicit Registry(QString filePath = defaultPath());
+    const QString &filePath() const { return m_path; }
+
+    // Reading: true / the value when they exist now.
+    bool openKey(Hive hive, const QString &key) const;
+    std::optional<RegValue> queryValue(Hive hive, const QString &key, const QString &name) const;
+    RegTree contents() const;
+
+    // Writing: false when nothing was changed (no such key, a key with
+    // subkeys, a malformed path) or the file could not be replaced.
+    bool createKey(Hive hive, const QString &key);
+    bool setValue(Hive hive, const QString &key, const QString &name, const RegValue &value);
+    bool deleteKey(Hive hive, const QString &key);
+    // Every write is on disk when it returns; kept for callers that flush.
+    bool flush() const { return true; }
+
+private:
+    template <typename Change> bool update(Change change);
+
+    QString m_path;
+};
+
+} // namespace tw
