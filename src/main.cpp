@@ -47,12 +47,12 @@ int main(int argc, char **argv)
     application.setQuitOnLastWindowClosed(true);
 
     MediaPlayer player;
-    Loader loader;
+    Loader loader(exe.absolutePath());
     App app(loader, player);
     loader.attach(app);
 
-    UnixSignals signals;
-    QObject::connect(&signals, &UnixSignals::terminateRequested, &loader, [&app] { ExitProgram(app); });
+    UnixSignals unixSignals;
+    QObject::connect(&unixSignals, &UnixSignals::terminateRequested, &loader, [&app] { ExitProgram(app); });
 
     QTimer::singleShot(0, &loader, [&] { Load(app, commandLine, exe.absolutePath(), exe.fileName()); });
     return application.exec();

@@ -1,5 +1,7 @@
 #include "albums/firstalbum.h"
 
+#include "albums/random.h"
+#include "albums/stepping.h"
 #include "core/app.h"
 
 namespace tw {
@@ -7,12 +9,15 @@ namespace tw {
 void startFirstAlbum(App &app)
 {
     PlayerState &st = app.st;
+    if (st.RandomOn && st.List1.size() >= 2) {
+        randomStart(app);
+        return;
+    }
     if (st.List1.isEmpty())
         return; // the scan's message says the location holds no MP3 files
-    if (st.RandomOn && st.List1.size() < 2)
-        st.RandomOn = false;
+    st.RandomOn = false;
     st.CurAlbum = -1;
-    // Opening the album and its first track comes with album stepping.
+    NextAlbum(app);
 }
 
 } // namespace tw

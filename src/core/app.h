@@ -3,6 +3,7 @@
 // player control and the main window. Every procedure of the player takes it.
 #include "core/display.h"
 #include "core/playerstate.h"
+#include "mp3info/clsmp3.h"
 
 #include <QString>
 
@@ -18,6 +19,7 @@ struct App {
     PlayerState st;
     Display &ui;
     MediaPlayer &Mplay;
+    clsMP3 mp3; // reads each track's header and tag
 
     QString settingsFile; // the start-up settings file's path
     bool closing = false; // the window is being closed by the program itself

@@ -33,7 +33,24 @@ public:
     virtual void setAlbumButton(int index, bool visible, const QString &toolTip) = 0;
     virtual void RestorePlate(HotSpot spot, int width, int height) = 0;
     virtual void ShowFace(HotSpot spot, Face face, int index) = 0;
+    virtual void paintAlbumButton(int index, bool present, bool current) = 0;
     virtual void clearCover() = 0;
+    virtual bool coverShown() const = 0;
+    virtual void showCover(bool cover) = 0; // false: the playlist in its place
+
+    virtual void setPlayListFiles(const QStringList &files) = 0;
+    virtual void setPlayListSelection(int index) = 0;
+
+    // The seek bar's fill and tool tip; its full length in twips.
+    virtual int seekBarLengthTwips() const = 0;
+    virtual void setSeekFill(int twips) = 0;
+    virtual void setSeekToolTip(const QString &text) = 0;
+
+    // The album-wallpaper option's check mark on the menu; answers the new state.
+    virtual bool toggleWallpaperCheck() = 0;
+    virtual void popupRandomMenu() = 0;
+    // Keys go to the mini bar while it stands in, else to the focus holder.
+    virtual void focusCommandTarget() = 0;
 
     virtual void setPointer(Pointer pointer) = 0;
     virtual void messageBox(const QString &text, MessageIcon icon) = 0;

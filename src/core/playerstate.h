@@ -51,6 +51,10 @@ struct PlayerState {
     QStringList List1;      // album folders, sorted without regard to case
     QStringList RandomList; // "AAAATTTT" entries while random play is on
     QString Dir1;           // collection root in folder form ("/" or no trailing separator)
+    // The playlist: the current album's "*.mp3" files in file-name order and
+    // the selected one (-1 for none), mirrored by the window's list.
+    QStringList PlayList;
+    int PlayListIndex = -1;
     dev_t Dir1Device = 0;   // the root's device at the scan, for the lost-drive test
 };
 

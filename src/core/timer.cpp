@@ -1,8 +1,11 @@
 #include "core/timer.h"
 
+#include "albums/stepping.h"
 #include "core/app.h"
+#include "core/playback.h"
 #include "core/shutdown.h"
 #include "platform/drivetype.h"
+#include "platform/mediaplayer.h"
 
 namespace tw {
 
@@ -19,6 +22,22 @@ void Timer1Tick(App &app)
         PathLost(app);
         return;
     }
+    if (app.st.IntroOn && app.Mplay.CurrentPosition() > kIntroSeconds)
+        NextTrack(app);
+
+    const double position = app.Mplay.CurrentPosition();
+    if (position < 0) {
+        app.ui.setLabel(Label::LbPos, QStringLiteral(":"));
+        app.ui.setLabel(Label::LbTrackName, QStringLiteral("!!!"));
+        app.ui.setSeekFill(0);
+        return;
+    }
+    // A duration of 0 (or none yet) leaves the bar empty.
+    const double duration = app.Mplay.Duration();
+    const int length = app.ui.seekBarLengthTwips();
+    const int fill = duration > 0 ? static_cast<int>(qBound(0.0, position / duration, 1.0) * length) : 0;
+    app.ui.setSeekFill(fill);
+    app.ui.setLabel(Label::LbPos, FormatTime(position));
 }
 
 } // namespace tw

@@ -1,19 +1,33 @@
 #include "forms/loader.h"
 
+#include "albums/random.h"
+#include "albums/stepping.h"
 #include "core/app.h"
+#include "core/keymap.h"
+#include "core/keypress.h"
+#include "core/playback.h"
 #include "core/shutdown.h"
 #include "core/timer.h"
 #include "forms/hotspot.h"
-#include "skin/layout.h"
+#include "forms/taged.h"
+#include "platform/mediaplayer.h"
+#include "skin/labelfont.h"
+#include "skin/playlistpanel.h"
+#include "skin/shape.h"
+#include "skin/transblit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
+#include <QWindow>
 
 namespace tw {
 namespace {
@@ -23,19 +37,18 @@ struct LabelDef {
     const char *name;
     const char *text;
     Qt::Alignment align;
-    QSize size; // window-definition size in pixels; the layout may change it
 };
 
 const LabelDef kLabels[] = {
-    {Label::LbAlbum, "LbAlbum", "唱片集/文件夹", Qt::AlignHCenter, {169, 12}},
-    {Label::LbTrackName, "LbTrackName", "曲目名称", Qt::AlignHCenter, {165, 12}},
-    {Label::LbTrack, "LbTrack", "Track 0 of 0", Qt::AlignHCenter, {95, 12}},
-    {Label::LbPos, "LbPos", "00:00", Qt::AlignHCenter, {25, 10}},
-    {Label::LbTotal, "LbTotal", "00:00", Qt::AlignHCenter, {25, 10}},
-    {Label::KBPS, "KBPS", "000", Qt::AlignRight, {17, 10}},
-    {Label::LbKBPS, "LbKBPS", "kbps", Qt::AlignHCenter, {23, 10}},
-    {Label::KHZ, "KHZ", "00000", Qt::AlignRight, {28, 10}},
-    {Label::LbKhz, "LbKhz", "khz", Qt::AlignHCenter, {17, 10}},
+    {Label::LbAlbum, "LbAlbum", "唱片集/文件夹", Qt::AlignHCenter},
+    {Label::LbTrackName, "LbTrackName", "曲目名称", Qt::AlignHCenter},
+    {Label::LbTrack, "LbTrack", "Track 0 of 0", Qt::AlignHCenter},
+    {Label::LbPos, "LbPos", "00:00", Qt::AlignHCenter},
+    {Label::LbTotal, "LbTotal", "00:00", Qt::AlignHCenter},
+    {Label::KBPS, "KBPS", "000", Qt::AlignRight},
+    {Label::LbKBPS, "LbKBPS", "kbps", Qt::AlignHCenter},
+    {Label::KHZ, "KHZ", "00000", Qt::AlignRight},
+    {Label::LbKhz, "LbKhz", "khz", Qt::AlignHCenter},
 };
 
 struct HotSpotDef {
@@ -62,18 +75,34 @@ const HotSpotDef kHotSpots[] = {
     {HotSpot::HsNeTrack, "HsNeTrack", "跳到下一曲"},
 };
 
-constexpr QSize kDefaultPlate{350, 175};
+// Hot spots whose command is a key code sent on mouse down, any button.
+const struct { HotSpot spot; int code; } kMouseDownCommands[] = {
+    {HotSpot::HsPlay, 88}, {HotSpot::HsMute, 77}, {HotSpot::HsIntro, 73}, {HotSpot::HsRepeat, 82},
+};
+// ... and on click.
+const struct { HotSpot spot; int code; } kClickCommands[] = {
+    {HotSpot::HsPause, 67}, {HotSpot::HsStop, 86}, {HotSpot::HsNeTrack, 66}, {HotSpot::HsPrTrack, 90},
+};
+// Menu items that only send their key code.
+const struct { const char *item; int code; } kMenuCommands[] = {
+    {"MnuIncVol", 187}, {"MnuDecVol", 189}, {"mnuZ", 90}, {"MnuX", 88}, {"MnuC", 67},
+    {"MnuV", 86}, {"MnuB", 66}, {"MnuPA", 188}, {"MnuNA", 190}, {"MnuI", 73},
+    {"MnuR", 82}, {"MnuM", 77}, {"MnuWallPap", 87},
+};
 
 } // namespace
 
-Loader::Loader(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
+Loader::Loader(const QString &programDir, QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint), programDir_(programDir)
 {
     setObjectName(QStringLiteral("Loader"));
     setWindowTitle(QStringLiteral("Tunewell"));
-    setFixedSize(kDefaultPlate);
-    image_ = QImage(kDefaultPlate, QImage::Format_RGB32);
-    image_.fill(QColor(0x30, 0x30, 0x38));
+    skin_ = defaultSkin();
+    layout_ = tw::LayoutSkin(skin_.plate.size());
+    canvas_.setUp(skin_, layout_);
+    setFixedSize(layout_.window);
     createControls();
+    tagEd_ = new TagEd(this);
 }
 
 Loader::~Loader() = default;
@@ -84,28 +113,33 @@ void Loader::createControls()
     ImgCover->setObjectName(QStringLiteral("ImgCover"));
     ImgCover->setFrameShape(QFrame::Box);
     ImgCover->setScaledContents(true);
+    ImgCover->installEventFilter(this);
 
     PlayList = new QListWidget(this);
     PlayList->setObjectName(QStringLiteral("PlayList"));
+    PlayList->setFrameShape(QFrame::NoFrame);
+    PlayList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PlayList->hide();
+    PlayList->installEventFilter(this);
+    PlayList->viewport()->installEventFilter(this);
 
     for (const LabelDef &def : kLabels) {
         auto *l = new QLabel(QString::fromUtf8(def.text), this);
         l->setObjectName(QString::fromLatin1(def.name));
-        l->setTextFormat(Qt::PlainText);
-        l->setAlignment(def.align | Qt::AlignVCenter);
-        l->setAttribute(Qt::WA_TranslucentBackground);
-        l->resize(def.size);
+        makeDisplayLabel(l, Qt::white, def.align);
+        l->installEventFilter(this);
         labels_[static_cast<int>(def.label)] = l;
     }
 
     SeekBack = new QLabel(this);
     SeekBack->setObjectName(QStringLiteral("SeekBack"));
-    SeekBack->setScaledContents(false);
+    SeekBack->setMouseTracking(true);
+    SeekBack->installEventFilter(this);
     ImgSeek = new QLabel(SeekBack);
     ImgSeek->setObjectName(QStringLiteral("ImgSeek"));
     ImgSeek->setScaledContents(true);
-    ImgSeek->setGeometry(1, 3, 1, 2);
+    ImgSeek->setMouseTracking(true);
+    ImgSeek->installEventFilter(this);
 
     for (const HotSpotDef &def : kHotSpots) {
         auto *h = new HotSpotLabel(this);
@@ -116,7 +150,6 @@ void Loader::createControls()
     for (int k = 0; k < kAlbumButtons; ++k) {
         auto *h = new HotSpotLabel(this);
         h->setObjectName(QStringLiteral("HsAlbum%1").arg(k));
-        h->setGeometry(184 + 16 * (k % 9), 36 + 14 * (k / 9), 10, 10);
         h->hide();
         hotSpots_[static_cast<int>(HsAlbum(k))] = h;
     }
@@ -125,46 +158,143 @@ void Loader::createControls()
     Phook = new QWidget(this);
     Phook->setObjectName(QStringLiteral("Phook"));
     Phook->setFocusPolicy(Qt::StrongFocus);
-    Phook->setGeometry(kDefaultPlate.width() + 26, 0, 1, 1);
+    Phook->installEventFilter(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(250);
+
+    applySkinLook();
+    LayoutSkin();
 }
 
 void Loader::attach(App &app)
 {
     app_ = &app;
-    wireEvents();
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Tick(*app_); });
+    connect(&app.Mplay, &MediaPlayer::PlayStateChange, this,
+            [this](int o, int n) { onPlayStateChange(*app_, o, n); });
+    connect(&app.Mplay, &MediaPlayer::EndOfStream, this, [this] { onEndOfStream(*app_); });
+    connect(&app.Mplay, &MediaPlayer::NewStream, this, [this] { onNewStream(*app_); });
+    connect(PlayList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { selectTrack(*app_, PlayList->row(item)); });
+    connect(PlayList, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { selectTrack(*app_, PlayList->row(item)); });
+    wireHotSpots();
+    wireMenus();
     Timer1->start();
 }
 
-void Loader::wireEvents()
+void Loader::wireHotSpots()
 {
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Tick(*app_); });
+    for (const auto &c : kMouseDownCommands)
+        connect(hotSpot(c.spot), &HotSpotLabel::mouseDown, this, [this, code = c.code] { KeyPress(*app_, code); });
+    for (const auto &c : kClickCommands)
+        connect(hotSpot(c.spot), &HotSpotLabel::clicked, this, [this, code = c.code] { KeyPress(*app_, code); });
+    // Holding the play button plays at double speed until it is let go.
+    connect(hotSpot(HotSpot::HsPlay), &HotSpotLabel::mouseUp, this, [this] { app_->Mplay.setRate(1.0); });
+
+    for (const MomentaryButton &b : momentaryButtons()) {
+        connect(hotSpot(b.hotSpot), &HotSpotLabel::mouseDown, this, [this, s = b.hotSpot] { canvas_.pressButton(s); });
+        connect(hotSpot(b.hotSpot), &HotSpotLabel::mouseUp, this, [this, s = b.hotSpot] { canvas_.releaseButton(s); });
+    }
     connect(hotSpot(HotSpot::HsExit), &HotSpotLabel::clicked, this, [this] { ExitProgram(*app_); });
     connect(hotSpot(HotSpot::HsMin), &HotSpotLabel::clicked, this, [this] { minimizeWindow(); });
+    connect(hotSpot(HotSpot::HsMiniBar), &HotSpotLabel::clicked, this, [this] { ShowMiniBar(true); });
+    connect(hotSpot(HotSpot::HsSwitchList), &HotSpotLabel::clicked, this, [this] { TogglePlayList(*app_); });
+    connect(hotSpot(HotSpot::HsNextAlbum), &HotSpotLabel::clicked, this, [this] { HsNextAlbumClick(*app_); });
+    connect(hotSpot(HotSpot::HsPrevAlbum), &HotSpotLabel::clicked, this, [this] { HsPrevAlbumClick(*app_); });
+    connect(hotSpot(HotSpot::HsRandom), &HotSpotLabel::clicked, this, [this] { HsRandomClick(*app_); });
+    for (int k = 0; k < kAlbumButtons; ++k)
+        connect(hotSpot(HsAlbum(k)), &HotSpotLabel::clicked, this, [this, k] { HsAlbumClick(*app_, k); });
 }
 
-void Loader::LoadSkin() {}
+void Loader::wireMenus()
+{
+    for (const auto &c : kMenuCommands)
+        if (QAction *a = tagEd_->action(QString::fromLatin1(c.item)))
+            connect(a, &QAction::triggered, this, [this, code = c.code] { KeyPress(*app_, code); });
+    const auto on = [this](const char *item, auto handler) {
+        if (QAction *a = tagEd_->action(QString::fromLatin1(item)))
+            connect(a, &QAction::triggered, this, handler);
+    };
+    on("MnuSwitch", [this] { TogglePlayList(*app_); });
+    on("OptExit", [this] { ExitProgram(*app_); });
+    on("OptCurrant", [this] { OptCurrantClick(*app_); });
+    on("OptCollection", [this] { OptCollectionClick(*app_); });
+    connect(tagEd_->MnuRandom(), &QMenu::aboutToShow, this, [this] {
+        if (QAction *a = tagEd_->action(QStringLiteral("OptCurrant")))
+            a->setEnabled(optCurrantEnabled(*app_));
+        if (QAction *a = tagEd_->action(QStringLiteral("OptCollection")))
+            a->setEnabled(optCollectionEnabled(*app_));
+    });
+    connect(tagEd_, &TagEd::keyDown, this, [this](QKeyEvent *e) { keyDown(e); });
+}
+
+void Loader::applySkinLook()
+{
+    const SkinColours &c = skin_.colours;
+    // In the order of the Label enumeration.
+    const ColourKey keys[kLabelCount] = {ColourKey::Album, ColourKey::TrackName, ColourKey::TrackOf,
+                                         ColourKey::TimeIn, ColourKey::TimeOut, ColourKey::Kbps,
+                                         ColourKey::KbpsLabel, ColourKey::Khz, ColourKey::KhzLabel};
+    for (const LabelDef &def : kLabels)
+        makeDisplayLabel(labelWidget(def.label), c.qcolor(keys[static_cast<int>(def.label)]), def.align);
+    QPalette pal = PlayList->palette();
+    pal.setColor(QPalette::Base, c.qcolor(ColourKey::PlaylistBackground));
+    pal.setColor(QPalette::Text, c.qcolor(ColourKey::PlaylistForeground));
+    PlayList->setPalette(pal);
+    PlayList->setFont(labelFont());
+    SeekBack->setPixmap(QPixmap::fromImage(skin_.seekBack));
+    ImgSeek->setPixmap(QPixmap::fromImage(skin_.seekFore));
+
+    for (int icon = 0; icon < kSkinIcons; ++icon) {
+        if (skin_.icons[icon].isNull())
+            continue;
+        const QCursor cursor = skinCursor(skin_.icons[icon]);
+        for (const CursorTarget &t : cursorTargets(icon)) {
+            switch (t.kind) {
+            case CursorTarget::Kind::Window: setCursor(cursor); break;
+            case CursorTarget::Kind::HotSpot: hotSpot(t.hotSpot)->setCursor(cursor); break;
+            case CursorTarget::Kind::SeekBack: SeekBack->setCursor(cursor); break;
+            case CursorTarget::Kind::PlayList: PlayList->setCursor(cursor); break;
+            }
+        }
+    }
+}
+
+void Loader::LoadSkin()
+{
+    skin_ = defaultSkin();
+    tw::LoadSkin(skinFolderOf(programDir_), skin_);
+    applySkinLook();
+}
 
 void Loader::LayoutSkin()
 {
-    const SkinLayout layout = tw::LayoutSkin(image_.size(), app_->st.TwipsPerPixelX, app_->st.TwipsPerPixelY);
-    setFixedSize(layout.window);
-    ImgCover->setGeometry(layout.imgCover);
-    PlayList->setGeometry(layout.playList);
-    SeekBack->setGeometry(layout.seekBack);
-    ImgSeek->setGeometry(layout.imgSeek);
+    const int tx = app_ ? app_->st.TwipsPerPixelX : 15;
+    const int ty = app_ ? app_->st.TwipsPerPixelY : 15;
+    layout_ = tw::LayoutSkin(skin_.plate.size(), tx, ty);
+    canvas_.setUp(skin_, layout_);
+    canvas_.paintStartingFaces();
+    canvas_.setDirtyCallback([this](const QRect &r) { update(r); });
+    setFixedSize(layout_.window);
+    ImgCover->setGeometry(layout_.imgCover);
+    PlayList->setGeometry(layout_.playList);
+    SeekBack->setGeometry(layout_.seekBack);
+    ImgSeek->setGeometry(layout_.imgSeek.x(), layout_.imgSeek.y(), 0, layout_.imgSeek.height());
     for (int i = 0; i < kLabelCount; ++i)
-        labels_[i]->setGeometry(layout.labels[i]);
+        labels_[i]->setGeometry(layout_.labels[i]);
     for (int i = 0; i < kHotSpotCount; ++i)
-        hotSpots_[i]->setGeometry(layout.hotSpots[i]);
-    Phook->move(layout.window.width() + 26, 0);
+        hotSpots_[i]->setGeometry(layout_.hotSpots[i]);
+    Phook->setGeometry(layout_.window.width() + 26, 0, 1, 1);
     update();
 }
 
-void Loader::ShapeWindow() {}
+void Loader::ShapeWindow()
+{
+    setMask(shapeRegion(canvas_.image(), kKeyColour));
+}
 
 void Loader::ShowMiniBar(bool) {}
 
@@ -185,22 +315,87 @@ void Loader::setAlbumButton(int index, bool visible, const QString &toolTip)
     h->setVisible(visible);
 }
 
-void Loader::RestorePlate(HotSpot, int, int) {}
-void Loader::ShowFace(HotSpot, Face, int) {}
+void Loader::RestorePlate(HotSpot spot, int width, int height) { canvas_.RestorePlate(spot, width, height); }
+void Loader::ShowFace(HotSpot spot, Face face, int index) { canvas_.ShowFace(spot, face, index); }
+
+void Loader::paintAlbumButton(int index, bool present, bool current)
+{
+    const HotSpot spot = HsAlbum(index);
+    canvas_.RestorePlate(spot, 10, 10);
+    if (present)
+        canvas_.paintFace(spot, Face::PAlbum, 0);
+    if (current)
+        canvas_.paintFace(spot, Face::PAlbum, 1);
+}
 
 void Loader::clearCover() { ImgCover->clear(); }
+bool Loader::coverShown() const { return !ImgCover->isHidden(); }
+
+void Loader::showCover(bool cover)
+{
+    ImgCover->setVisible(cover);
+    PlayList->setVisible(!cover);
+}
+
+void Loader::setPlayListFiles(const QStringList &files)
+{
+    const QSignalBlocker quiet(PlayList);
+    PlayList->clear();
+    PlayList->addItems(files);
+}
+
+void Loader::setPlayListSelection(int index)
+{
+    const QSignalBlocker quiet(PlayList);
+    PlayList->setCurrentRow(index);
+}
+
+int Loader::seekBarLengthTwips() const
+{
+    return SeekBack->width() * twipsPerPixel().width() - 60;
+}
+
+void Loader::setSeekFill(int twips)
+{
+    const int px = qRound(double(twips) / twipsPerPixel().width());
+    if (ImgSeek->width() != px)
+        ImgSeek->resize(px, ImgSeek->height());
+}
+
+void Loader::setSeekToolTip(const QString &text)
+{
+    SeekBack->setToolTip(text);
+    ImgSeek->setToolTip(text);
+}
+
+bool Loader::toggleWallpaperCheck()
+{
+    QAction *item = tagEd_->action(QStringLiteral("MnuWallPap"));
+    if (!item)
+        return false;
+    item->setChecked(!item->isChecked());
+    return item->isChecked();
+}
+
+void Loader::popupRandomMenu() { tagEd_->MnuRandom()->popup(QCursor::pos()); }
+
+void Loader::focusCommandTarget()
+{
+    if (isVisible())
+        Phook->setFocus();
+}
 
 void Loader::setPointer(Pointer pointer)
 {
     switch (pointer) {
     case Pointer::Default:
-        unsetCursor();
+        QApplication::restoreOverrideCursor();
         break;
     case Pointer::Hourglass:
-        setCursor(Qt::WaitCursor);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         break;
     case Pointer::ArrowHourglass:
-        setCursor(Qt::BusyCursor);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
         break;
     }
 }
@@ -256,10 +451,10 @@ void Loader::closeWindow() { close(); }
 void Loader::minimizeWindow() { showMinimized(); }
 void Loader::stopTimer() { Timer1->stop(); }
 
-void Loader::paintEvent(QPaintEvent *)
+void Loader::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.drawImage(0, 0, image_);
+    p.drawImage(event->rect(), canvas_.image(), event->rect());
 }
 
 void Loader::closeEvent(QCloseEvent *event)
@@ -279,6 +474,88 @@ void Loader::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     Phook->setFocus(); // the window's Activate: keys go to the focus holder
+}
+
+void Loader::keyDown(QKeyEvent *event)
+{
+    if (app_)
+        KeyPress(*app_, virtualKeyCode(event->key(), event->modifiers()));
+}
+
+void Loader::keyUp(QKeyEvent *event)
+{
+    // A held key repeats as release and press; only the real release counts.
+    if (app_ && !event->isAutoRepeat())
+        app_->Mplay.setRate(1.0);
+}
+
+void Loader::keyPressEvent(QKeyEvent *event) { keyDown(event); }
+void Loader::keyReleaseEvent(QKeyEvent *event) { keyUp(event); }
+
+bool Loader::focusNextPrevChild(bool)
+{
+    return false; // Tab is a command here, not a focus move
+}
+
+void Loader::DragForm()
+{
+    if (QWindow *w = windowHandle())
+        w->startSystemMove();
+}
+
+void Loader::PopupOptions(QPoint windowPos)
+{
+    // Centred on the pointer's x, 100 twips above it.
+    QMenu *menu = tagEd_->opt();
+    const QPoint at = mapToGlobal(windowPos - QPoint(menu->sizeHint().width() / 2, 100 / twipsPerPixel().height()));
+    menu->exec(at);
+}
+
+void Loader::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        DragForm();
+    else if (event->button() == Qt::RightButton)
+        PopupOptions(event->position().toPoint());
+}
+
+bool Loader::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    if (watched == Phook || watched == PlayList) {
+        if (type == QEvent::KeyPress) {
+            keyDown(static_cast<QKeyEvent *>(event));
+            return true;
+        }
+        if (type == QEvent::KeyRelease) {
+            keyUp(static_cast<QKeyEvent *>(event));
+            return true;
+        }
+        return false;
+    }
+    if (watched == SeekBack || watched == ImgSeek) {
+        if (!app_ || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove))
+            return false;
+        const int x = static_cast<QMouseEvent *>(event)->position().toPoint().x() * twipsPerPixel().width();
+        if (type == QEvent::MouseButtonPress)
+            seekBarMouseDown(*app_, x);
+        else
+            seekBarMouseMove(*app_, x);
+        return true;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (watched == ImgCover) {
+            if (me->button() == Qt::LeftButton && coverShown() && app_)
+                TogglePlayList(*app_);
+            return true;
+        }
+        if (qobject_cast<QLabel *>(watched) && me->button() == Qt::LeftButton) {
+            DragForm(); // the display labels move the window
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tw

@@ -1,10 +1,13 @@
 #pragma once
 // The main window: a frameless plate with invisible hot spots over its
 // painted buttons, transparent display labels, the cover with the playlist
-// over it, and the seek bar. It implements what the logic asks of a window.
+// over it, and the seek bar. It implements what the logic asks of a window
+// and wires its events to the logic; it decides nothing itself.
 #include "core/display.h"
+#include "skin/faces.h"
+#include "skin/layout.h"
+#include "skin/skin.h"
 
-#include <QImage>
 #include <QWidget>
 
 #include <array>
@@ -18,11 +21,12 @@ namespace tw {
 
 struct App;
 class HotSpotLabel;
+class TagEd;
 
 class Loader : public QWidget, public Display {
     Q_OBJECT
 public:
-    explicit Loader(QWidget *parent = nullptr);
+    explicit Loader(const QString &programDir, QWidget *parent = nullptr);
     ~Loader() override;
 
     // Wires the window to the program; call once, before Load.
@@ -35,8 +39,12 @@ public:
     HotSpotLabel *hotSpot(HotSpot spot) const { return hotSpots_[static_cast<int>(spot)]; }
     QListWidget *playList() const { return PlayList; }
     QLabel *cover() const { return ImgCover; }
+    QLabel *seekBack() const { return SeekBack; }
+    QLabel *seekFill() const { return ImgSeek; }
+    QWidget *focusHolder() const { return Phook; }
     QTimer *timer() const { return Timer1; }
-    const QImage &image() const { return image_; }
+    TagEd *menus() const { return tagEd_; }
+    const QImage &image() const { return canvas_.image(); }
 
     // Display
     void LoadSkin() override;
@@ -51,7 +59,18 @@ public:
     void setAlbumButton(int index, bool visible, const QString &toolTip) override;
     void RestorePlate(HotSpot spot, int width, int height) override;
     void ShowFace(HotSpot spot, Face face, int index) override;
+    void paintAlbumButton(int index, bool present, bool current) override;
     void clearCover() override;
+    bool coverShown() const override;
+    void showCover(bool cover) override;
+    void setPlayListFiles(const QStringList &files) override;
+    void setPlayListSelection(int index) override;
+    int seekBarLengthTwips() const override;
+    void setSeekFill(int twips) override;
+    void setSeekToolTip(const QString &text) override;
+    bool toggleWallpaperCheck() override;
+    void popupRandomMenu() override;
+    void focusCommandTarget() override;
     void setPointer(Pointer pointer) override;
     void messageBox(const QString &text, MessageIcon icon) override;
     void DoEvents() override;
@@ -69,13 +88,28 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void createControls();
-    void wireEvents();
+    void wireHotSpots();
+    void wireMenus();
+    void applySkinLook();
+    void keyDown(QKeyEvent *event);
+    void keyUp(QKeyEvent *event);
+    void PopupOptions(QPoint windowPos);
+    void DragForm();
 
+    QString programDir_;
     App *app_ = nullptr;
-    QImage image_; // the window's persistent image
+    Skin skin_;
+    SkinLayout layout_;
+    FaceCanvas canvas_;
+    TagEd *tagEd_ = nullptr;
 
     std::array<QLabel *, kLabelCount> labels_{};
     std::array<HotSpotLabel *, kHotSpotCount> hotSpots_{};

@@ -25,6 +25,9 @@ public:
     // "-2" when no frame header is found in the first 50000 bytes of the
     // audio (after an ID3v2 tag at the start), else an empty text.
     QString ReadHeader();
+    // Whether the last ReadHeader found a frame. The header fields keep an
+    // earlier file's values when it did not, so a display asks this first.
+    bool HeaderFound() const { return m_headerFound; }
 
     // The tag fields, without blanks at either end; empty without a tag.
     // Each set stores the text at the field's width and writes the whole
@@ -104,6 +107,7 @@ private:
     QString m_path;
 
     // tag, as the bytes of the fixed-width fields
+    bool m_headerFound = false;
     QByteArray m_title = QByteArray(30, ' ');
     QByteArray m_artist = QByteArray(30, ' ');
     QByteArray m_album = QByteArray(30, ' ');

@@ -186,7 +186,8 @@ QString clsMP3::ReadHeader()
 
 QString clsMP3::ReadHeader(Mp3File &file)
 {
-    if (FindHeader(file) == -2)
+    m_headerFound = FindHeader(file) != -2;
+    if (!m_headerFound)
         return QStringLiteral("-2");
     // The whole file counts, tags included: an estimate for constant bit rates.
     if (m_frameLength > 0) {

@@ -41,6 +41,7 @@ QString errorText(int err)
 
 short clsMP3::ReadMP3Info()
 {
+    m_headerFound = false;
     if (!FileExists())
         return -1;
     // One open for both halves: the player reads every track it loads.

@@ -75,6 +75,12 @@ void FaceCanvas::ShowFace(HotSpot hotSpot, Face f, int index)
 {
     const QSize size = faceSpec(f).size;
     RestorePlate(hotSpot, size.width(), size.height());
+    paintFace(hotSpot, f, index);
+}
+
+void FaceCanvas::paintFace(HotSpot hotSpot, Face f, int index)
+{
+    const QSize size = faceSpec(f).size;
     const QPoint at = hotSpotPixel(hotSpot);
     TransBlit(image_, at.x(), at.y(), face(f, index), 0, 0, size.width(), size.height());
     report(QRect(at, size));

@@ -38,6 +38,9 @@ public:
 
     // Copies the plate back under a hot spot, wiping its face.
     void RestorePlate(HotSpot hotSpot, int width, int height);
+    // A face over what the window shows there (key colour clear), then a
+    // repaint; the album buttons stack the current-album face this way.
+    void paintFace(HotSpot hotSpot, Face face, int index);
     // The plate, then the face over it (key colour clear), then a repaint.
     void ShowFace(HotSpot hotSpot, Face face, int index);
 

@@ -1,0 +1,144 @@
+#include "albums/random.h"
+
+#include "albums/scan.h"
+#include "albums/stepping.h"
+#include "core/app.h"
+#include "core/trackload.h"
+
+#include <QRandomGenerator>
+#include <QTime>
+
+#include <utility>
+
+namespace tw {
+
+QString randomEntry(int album, int track)
+{
+    return QStringLiteral("%1%2").arg(album, 4, 10, QChar(u'0')).arg(track, 4, 10, QChar(u'0'));
+}
+
+int randomEntryAlbum(const QString &entry) { return entry.left(4).toInt(); }
+int randomEntryTrack(const QString &entry) { return entry.mid(4).toInt(); }
+
+void RandomiseList(App &app)
+{
+    QStringList &list = app.st.RandomList;
+    QRandomGenerator rng(static_cast<quint32>(QTime::currentTime().msecsSinceStartOfDay()));
+    const qsizetype last = list.size() - 1;
+    if (last >= 1) {
+        // Two passes of swaps with partners 1..last; entry 0 is never a
+        // partner but moves whenever j is 0.
+        for (int pass = 0; pass < 2; ++pass)
+            for (qsizetype j = 0; j <= last; ++j) {
+                const auto r = static_cast<qsizetype>(rng.generateDouble() * last + 1);
+                list.swapItemsAt(j, qMin(r, last));
+            }
+    }
+    app.st.RandomPos = 0;
+}
+
+void RandomOFF(App &app)
+{
+    app.ui.ShowFace(HotSpot::HsRandom, Face::Prandom, 0);
+}
+
+void LeaveRandom(App &app)
+{
+    PlayerState &st = app.st;
+    st.RandomOn = false;
+    RandomOFF(app);
+    app.ui.setLabel(Label::LbTrack,
+                    trackCounter(st.PlayListIndex + 1, static_cast<int>(st.PlayList.size())));
+    st.RandomList.clear();
+}
+
+void buildCollectionList(App &app)
+{
+    PlayerState &st = app.st;
+    st.RandomList.clear();
+    const int albums = qMin(static_cast<int>(st.List1.size()), kMaxRandomIndex + 1);
+    for (int a = 0; a < albums; ++a) {
+        const int tracks = qMin(static_cast<int>(File1(st.List1[a]).size()), kMaxRandomIndex + 1);
+        for (int t = 0; t < tracks; ++t)
+            st.RandomList << randomEntry(a, t);
+    }
+}
+
+namespace {
+
+void showRandomLit(App &app) { app.ui.ShowFace(HotSpot::HsRandom, Face::Prandom, 1); }
+
+// Opens the album of the entry at RandomPos; NewAlbum starts its track.
+void openRandomEntry(App &app)
+{
+    PlayerState &st = app.st;
+    if (st.RandomList.isEmpty()) {
+        LeaveRandom(app); // nothing to shuffle: the folders have gone
+        return;
+    }
+    OpenAlbum(app, randomEntryAlbum(st.RandomList[st.RandomPos]));
+}
+
+void startCollection(App &app, bool yield)
+{
+    app.st.RandomOn = true;
+    buildCollectionList(app);
+    RandomiseList(app);
+    showRandomLit(app);
+    if (yield)
+        app.ui.DoEvents();
+    openRandomEntry(app);
+}
+
+} // namespace
+
+void HsRandomClick(App &app)
+{
+    if (app.st.List1.isEmpty())
+        return;
+    if (app.st.RandomOn) {
+        LeaveRandom(app);
+        return;
+    }
+    app.ui.popupRandomMenu();
+}
+
+bool optCurrantEnabled(const App &app) { return app.st.PlayList.size() > 2; }
+bool optCollectionEnabled(const App &app) { return app.st.List1.size() != 1; }
+
+void OptCurrantClick(App &app)
+{
+    PlayerState &st = app.st;
+    if (st.CurAlbum < 0 || st.CurAlbum > kMaxRandomIndex)
+        return;
+    st.RandomOn = true;
+    st.RandomList.clear();
+    const int tracks = qMin(static_cast<int>(st.PlayList.size()), kMaxRandomIndex + 1);
+    for (int t = 0; t < tracks; ++t)
+        st.RandomList << randomEntry(st.CurAlbum, t);
+    RandomiseList(app);
+    showRandomLit(app);
+}
+
+void OptCollectionClick(App &app) { startCollection(app, false); }
+
+void RandomCommand(App &app)
+{
+    if (app.st.List1.isEmpty())
+        return;
+    if (app.st.RandomOn) {
+        LeaveRandom(app);
+        return;
+    }
+    startCollection(app, true);
+}
+
+void randomStart(App &app)
+{
+    buildCollectionList(app);
+    RandomiseList(app);
+    showRandomLit(app);
+    openRandomEntry(app);
+}
+
+} // namespace tw

@@ -1,0 +1,169 @@
+#include "albums/stepping.h"
+
+#include "albums/random.h"
+#include "albums/scan.h"
+#include "core/app.h"
+#include "core/trackload.h"
+#include "platform/mediaplayer.h"
+
+#include <QFileInfo>
+
+namespace tw {
+namespace {
+
+int albumCount(const App &app) { return static_cast<int>(app.st.List1.size()); }
+int wrapNext(int i, int count) { return i + 1 >= count ? 0 : i + 1; }
+int wrapPrev(int i, int count) { return i - 1 < 0 ? count - 1 : i - 1; }
+
+} // namespace
+
+bool pointPlayList(App &app, const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    app.st.PlayList = File1(folder);
+    app.st.PlayListIndex = -1;
+    app.ui.setPlayListFiles(app.st.PlayList);
+    return true;
+}
+
+void selectTrack(App &app, int track)
+{
+    app.st.PlayListIndex = track;
+    app.ui.setPlayListSelection(track);
+    LoadTrack(app);
+}
+
+void restartTrack(App &app)
+{
+    app.Mplay.setCurrentPosition(0);
+    LoadTrack(app);
+}
+
+void OpenAlbum(App &app, int index)
+{
+    if (index < 0 || index >= albumCount(app))
+        return; // an index from a collection that has changed since
+    app.st.CurAlbum = index;
+    pointPlayList(app, app.st.List1[index]);
+    NewAlbum(app);
+}
+
+void NewAlbum(App &app)
+{
+    PlayerState &st = app.st;
+    const int count = static_cast<int>(st.PlayList.size());
+    if (count == 0)
+        return;
+    PaintAlbumButtons(app);
+    int track = 0;
+    if (st.RandomOn && st.RandomPos >= 0 && st.RandomPos < st.RandomList.size()) {
+        // A track removed since the list was built: the album's last one plays.
+        track = qMin(randomEntryTrack(st.RandomList[st.RandomPos]), count - 1);
+    } else if (st.StartAtLast) {
+        track = count - 1;
+        st.StartAtLast = false;
+    }
+    selectTrack(app, track);
+    app.ui.DoEvents();
+    app.ui.setPointer(Pointer::ArrowHourglass);
+    // The cover picture and the wallpaper of the album come here.
+    app.ui.setPointer(Pointer::Default);
+}
+
+void NextTrack(App &app)
+{
+    PlayerState &st = app.st;
+    if (st.PlayList.isEmpty())
+        return;
+    if (st.RepeatOn) {
+        restartTrack(app);
+        return;
+    }
+    if (st.RandomOn) {
+        if (st.RandomList.isEmpty())
+            return;
+        st.RandomPos = wrapNext(st.RandomPos, static_cast<int>(st.RandomList.size()));
+        OpenAlbum(app, randomEntryAlbum(st.RandomList[st.RandomPos]));
+        return;
+    }
+    if (st.PlayListIndex + 1 >= st.PlayList.size()) {
+        OpenAlbum(app, wrapNext(st.CurAlbum, albumCount(app)));
+        return;
+    }
+    selectTrack(app, st.PlayListIndex < 0 ? 0 : st.PlayListIndex + 1);
+}
+
+void PrevTrack(App &app)
+{
+    PlayerState &st = app.st;
+    if (st.PlayList.isEmpty())
+        return;
+    if (st.RepeatOn) {
+        restartTrack(app);
+        return;
+    }
+    if (st.RandomOn) {
+        if (st.RandomList.isEmpty())
+            return;
+        st.RandomPos = wrapPrev(st.RandomPos, static_cast<int>(st.RandomList.size()));
+        OpenAlbum(app, randomEntryAlbum(st.RandomList[st.RandomPos]));
+        return;
+    }
+    if (st.PlayListIndex > 0) {
+        selectTrack(app, st.PlayListIndex - 1);
+        return;
+    }
+    if (st.PlayListIndex < 0) {
+        // Nothing selected: step back from the end of this album.
+        selectTrack(app, static_cast<int>(st.PlayList.size()) - 1);
+        return;
+    }
+    st.StartAtLast = true;
+    OpenAlbum(app, wrapPrev(st.CurAlbum, albumCount(app)));
+}
+
+void NextAlbum(App &app)
+{
+    if (app.st.RepeatOn) {
+        restartTrack(app);
+        return;
+    }
+    if (app.st.List1.isEmpty())
+        return;
+    OpenAlbum(app, wrapNext(app.st.CurAlbum, albumCount(app)));
+}
+
+void HsNextAlbumClick(App &app)
+{
+    LeaveRandom(app);
+    NextAlbum(app);
+}
+
+void HsPrevAlbumClick(App &app)
+{
+    if (app.st.RepeatOn) {
+        restartTrack(app);
+        return;
+    }
+    LeaveRandom(app);
+    if (app.st.List1.isEmpty())
+        return;
+    OpenAlbum(app, wrapPrev(app.st.CurAlbum, albumCount(app)));
+}
+
+void HsAlbumClick(App &app, int index)
+{
+    if (index == app.st.CurAlbum)
+        return;
+    LeaveRandom(app);
+    OpenAlbum(app, index);
+}
+
+void PaintAlbumButtons(App &app)
+{
+    for (int i = 0; i < kAlbumButtons; ++i)
+        app.ui.paintAlbumButton(i, i < albumCount(app), i == app.st.CurAlbum);
+}
+
+} // namespace tw

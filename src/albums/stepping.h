@@ -1,0 +1,29 @@
+#pragma once
+// Which album and which track play next.
+#include <QString>
+
+namespace tw {
+
+struct App;
+
+void OpenAlbum(App &app, int index);
+void NewAlbum(App &app);
+void NextTrack(App &app);
+void PrevTrack(App &app);
+void NextAlbum(App &app);
+void PaintAlbumButtons(App &app);
+
+// The album hot spots and buttons.
+void HsNextAlbumClick(App &app);
+void HsPrevAlbumClick(App &app);
+void HsAlbumClick(App &app, int index);
+
+// Selecting a playlist entry loads and starts it, whoever selects it.
+void selectTrack(App &app, int track);
+// Position 0 and load the selected track again.
+void restartTrack(App &app);
+// Points the playlist at an album folder; false (playlist unchanged) when
+// the folder cannot be listed any more.
+bool pointPlayList(App &app, const QString &folder);
+
+} // namespace tw

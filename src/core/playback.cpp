@@ -1,0 +1,86 @@
+#include "core/playback.h"
+
+#include "albums/stepping.h"
+#include "core/app.h"
+#include "platform/mediaplayer.h"
+
+#include <cmath>
+
+namespace tw {
+
+QString FormatTime(double seconds)
+{
+    const qint64 s = seconds > 0 && std::isfinite(seconds) ? static_cast<qint64>(seconds) : 0;
+    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
+}
+
+namespace {
+
+// The time under x on the bar; the bar's last twips ask for the very end.
+bool timeAt(App &app, int xTwips, double *seconds)
+{
+    const double duration = app.Mplay.Duration();
+    const int length = app.ui.seekBarLengthTwips();
+    if (app.Mplay.CurrentPosition() <= 0 || duration <= 0 || length <= 0)
+        return false;
+    *seconds = qBound(0, xTwips, length) * duration / length;
+    return true;
+}
+
+struct StateFace {
+    HotSpot spot;
+    Face face;
+};
+
+// The button of each steady play state; other states have none.
+bool faceOfState(int state, StateFace *out)
+{
+    switch (state) {
+    case MediaPlayer::Stopped:
+        *out = {HotSpot::HsStop, Face::Pstop};
+        return true;
+    case MediaPlayer::Paused:
+        *out = {HotSpot::HsPause, Face::Ppause};
+        return true;
+    case MediaPlayer::Playing:
+        *out = {HotSpot::HsPlay, Face::Pplay};
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void seekBarMouseDown(App &app, int xTwips)
+{
+    double t = 0;
+    if (timeAt(app, xTwips, &t))
+        app.Mplay.setCurrentPosition(t);
+}
+
+void seekBarMouseMove(App &app, int xTwips)
+{
+    double t = 0;
+    if (timeAt(app, xTwips, &t))
+        app.ui.setSeekToolTip(FormatTime(t));
+}
+
+void onPlayStateChange(App &app, int oldState, int newState)
+{
+    StateFace f{};
+    if (faceOfState(oldState, &f))
+        app.ui.ShowFace(f.spot, f.face, 0);
+    if (faceOfState(newState, &f))
+        app.ui.ShowFace(f.spot, f.face, 1);
+}
+
+void onEndOfStream(App &app) { NextTrack(app); }
+
+void onNewStream(App &app)
+{
+    const double duration = app.Mplay.Duration();
+    app.ui.setLabel(Label::LbTotal, duration < 0 ? QStringLiteral("--:--") : FormatTime(duration));
+}
+
+} // namespace tw

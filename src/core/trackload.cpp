@@ -1,0 +1,75 @@
+#include "core/trackload.h"
+
+#include "albums/scan.h"
+#include "core/app.h"
+#include "platform/mediaplayer.h"
+#include "platform/paths.h"
+
+namespace tw {
+
+QString displayText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Control)
+            out += c;
+    return out;
+}
+
+QString trackCounter(int n, int m)
+{
+    return QStringLiteral("Track %1 of %2").arg(n).arg(m);
+}
+
+void LoadTrack(App &app)
+{
+    PlayerState &st = app.st;
+    Display &ui = app.ui;
+
+    // The counter first, so a file the player refuses still shows its number.
+    if (st.RandomOn)
+        ui.setLabel(Label::LbTrack, trackCounter(st.RandomPos + 1, static_cast<int>(st.RandomList.size())));
+    else
+        ui.setLabel(Label::LbTrack, trackCounter(st.PlayListIndex + 1, static_cast<int>(st.PlayList.size())));
+
+    if (st.CurAlbum < 0 || st.CurAlbum >= st.List1.size() || st.PlayListIndex < 0 ||
+        st.PlayListIndex >= st.PlayList.size())
+        return;
+    const QString album = st.List1[st.CurAlbum];
+    const QString entry = st.PlayList[st.PlayListIndex];
+    app.Mplay.setFileName(FixPath(album) + entry);
+    const QString opened = app.Mplay.FileName();
+    if (opened.isEmpty())
+        return;
+    app.Mplay.Play();
+
+    const QString folderName = displayText(relativeAlbumName(st.Dir1, album));
+    clsMP3 &mp3 = app.mp3;
+    mp3.setFullName(opened);
+    mp3.ReadMP3Info();
+
+    QString albumText = folderName;
+    QString title;
+    if (mp3.TagPresent()) {
+        albumText = displayText(mp3.Artist()) + QStringLiteral(" - ") + displayText(mp3.Album());
+        title = displayText(mp3.Title());
+    }
+    // The class keeps the fields of an earlier file when this one has no
+    // header; those figures must not be shown as this track's.
+    const bool header = mp3.HeaderFound();
+    ui.setLabel(Label::KBPS, header ? mp3.BitRate() : QString());
+    ui.setLabel(Label::KHZ, header ? mp3.SampleRate() : QString());
+    if (albumText == QStringLiteral(" - "))
+        albumText = folderName;
+    if (title.isEmpty())
+        title = displayText(entry.chopped(qMin<qsizetype>(4, entry.size())));
+    ui.setLabel(Label::LbAlbum, albumText);
+    ui.setLabel(Label::LbTrackName, title);
+
+    ui.setLabelToolTip(Label::LbTrackName, displayText(opened));
+    ui.setLabelToolTip(Label::LbAlbum, displayText(album));
+    ui.setCaption(title);
+}
+
+} // namespace tw

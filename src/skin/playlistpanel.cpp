@@ -1,0 +1,14 @@
+#include "skin/playlistpanel.h"
+
+#include "core/app.h"
+
+namespace tw {
+
+void TogglePlayList(App &app)
+{
+    const bool coverWasShown = app.ui.coverShown();
+    app.ui.showCover(!coverWasShown);
+    app.ui.ShowFace(HotSpot::HsSwitchList, Face::PSwitch, coverWasShown ? 0 : 1);
+}
+
+} // namespace tw
