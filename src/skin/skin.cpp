@@ -6,6 +6,13 @@
 #include <QImageReader>
 #include <QPixmap>
 
+// The built-in pictures live in a static library; naming their initialiser
+// here keeps the linker from dropping them.
+static void initDefaultSkinResources()
+{
+    Q_INIT_RESOURCE(tw_default_skin);
+}
+
 namespace tw {
 
 namespace {
@@ -34,6 +41,8 @@ QImage readPicture(const QString &path)
 
 Skin defaultSkin()
 {
+    static const bool resourcesReady = (initDefaultSkinResources(), true);
+    Q_UNUSED(resourcesReady);
     Skin skin;
     const QString base = QStringLiteral(":/tunewell/skin/");
     for (int i = 0; i < 6; ++i)

@@ -1,0 +1,38 @@
+#pragma once
+// The hidden window that owns the two pop-up menus: "opt", the options menu
+// of the main window and the mini bar, and "MnuRandom", the random menu.
+// It is never shown; its items are wired by whoever pops the menus up.
+#include <QKeyEvent>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+
+namespace tw {
+
+class TagEd : public QWidget {
+    Q_OBJECT
+public:
+    explicit TagEd(QWidget *parent = nullptr);
+
+    QMenu *opt() const { return opt_; }
+    QMenu *MnuRandom() const { return random_; }
+
+    // An item, separator or submenu by its name ("MnuWallPap", "a5", "bb"...);
+    // null for an unknown name.
+    QAction *action(const QString &name) const;
+    QMenu *menu(const QString &name) const;
+
+signals:
+    // A key pressed while the window has the focus.
+    void keyDown(QKeyEvent *event);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QMenu *opt_ = nullptr;
+    QMenu *random_ = nullptr;
+};
+
+} // namespace tw
