@@ -116,6 +116,8 @@ double MediaPlayer::CurrentPosition() const
         return -1.0;
     if (m_state == Stopped)
         return m_startPos;
+    if (m_state == Paused)
+        return m_pausedPos;
     double heard = 0.0;
     if (!m_engine->heardPosition(m_gen, m_epoch, &heard))
         return m_startPos;  // the engine has not got there yet
@@ -129,6 +131,7 @@ void MediaPlayer::setCurrentPosition(double seconds)
     if (!m_open || !std::isfinite(seconds))
         return;
     m_startPos = std::max(0.0, seconds);
+    m_pausedPos = m_startPos;
     ++m_epoch;
     pushTarget();
 }
@@ -167,12 +170,8 @@ void MediaPlayer::Pause()
 {
     if (!m_open || m_state != Playing)
         return;
-    // Hold the position that was heard, so reads stay put while paused.
-    double heard = 0.0;
-    if (m_engine->heardPosition(m_gen, m_epoch, &heard)) {
-        m_startPos = heard;
-        ++m_epoch;
-    }
+    // Reads stay put while paused: at what was heard when the pause came.
+    m_pausedPos = CurrentPosition();
     setState(Paused);
     pushTarget();
 }

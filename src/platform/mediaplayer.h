@@ -82,6 +82,7 @@ private:
     double m_duration = -1.0;
     int m_state = Stopped;
     double m_startPos = 0.0;  // where the engine starts after the last jump
+    double m_pausedPos = 0.0; // what was heard when the pause came
     int m_volume = 0;
     int m_balance = 0;
     bool m_mute = false;

@@ -1,0 +1,290 @@
+// What is heard: the player plays to the real sound server that the test
+// environment starts with a null sink, and the sink's monitor is recorded.
+#include "mediaplayer_harness.h"
+
+#include "support/mp3gen.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace tw;
+using namespace tw::test;
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// Records the monitor of the sink as 16-bit stereo while the event loop runs.
+class Recorder {
+public:
+    bool start(const QString &sink)
+    {
+        QObject::connect(&m_proc, &QProcess::readyReadStandardOutput,
+                         [this] { m_data += m_proc.readAllStandardOutput(); });
+        m_proc.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100",
+                               "--channels=2", "--latency-msec=10"});
+        return m_proc.waitForStarted(5000);
+    }
+    ~Recorder()
+    {
+        m_proc.kill();
+        m_proc.waitForFinished(2000);
+    }
+    int64_t frames() const { return m_data.size() / 4; }
+    float at(int64_t frame, int ch) const
+    {
+        const auto *s = reinterpret_cast<const int16_t *>(m_data.constData());
+        return s[2 * frame + ch] / 32768.0f;
+    }
+    // First and last frame louder than the threshold, from a frame on.
+    int64_t firstLoud(int64_t from = 0, float threshold = 0.1f) const
+    {
+        for (int64_t f = from; f < frames(); ++f)
+            if (std::abs(at(f, 0)) > threshold || std::abs(at(f, 1)) > threshold)
+                return f;
+        return -1;
+    }
+    int64_t lastLoud(float threshold = 0.1f) const
+    {
+        for (int64_t f = frames() - 1; f >= 0; --f)
+            if (std::abs(at(f, 0)) > threshold || std::abs(at(f, 1)) > threshold)
+                return f;
+        return -1;
+    }
+
+    // Level in dBFS: the median of 10 ms blocks, so that a scheduling gap
+    // in the recording does not count.
+    double levelDb(int64_t from, int64_t to, int ch) const
+    {
+        std::vector<double> blocks;
+        const int block = kRate / 100;
+        for (int64_t b = from; b + block <= to; b += block) {
+            double sum = 0;
+            for (int64_t f = b; f < b + block; ++f)
+                sum += double(at(f, ch)) * at(f, ch);
+            blocks.push_back(sum / block);
+        }
+        if (blocks.empty())
+            return -999;
+        std::nth_element(blocks.begin(), blocks.begin() + blocks.size() / 2, blocks.end());
+        const double ms = blocks[blocks.size() / 2];
+        return ms > 0 ? 10 * std::log10(ms) : -200;
+    }
+
+    // Frequency from interpolated zero crossings, the median of 200 ms blocks.
+    double frequency(int64_t from, int64_t to, int ch) const
+    {
+        std::vector<double> estimates;
+        const int block = kRate / 5;
+        for (int64_t b = from; b + block <= to; b += block) {
+            double first = -1, last = -1;
+            int crossings = 0;
+            for (int64_t f = b; f + 1 < b + block; ++f) {
+                const float x0 = at(f, ch), x1 = at(f + 1, ch);
+                if (x0 < 0 && x1 >= 0) {
+                    const double t = f + x0 / (x0 - x1);
+                    if (first < 0)
+                        first = t;
+                    last = t;
+                    ++crossings;
+                }
+            }
+            if (crossings > 2)
+                estimates.push_back((crossings - 1) * double(kRate) / (last - first));
+        }
+        if (estimates.empty())
+            return 0;
+        std::nth_element(estimates.begin(), estimates.begin() + estimates.size() / 2, estimates.end());
+        return estimates[estimates.size() / 2];
+    }
+
+private:
+    QProcess m_proc;
+    QByteArray m_data;
+};
+
+} // namespace
+
+class PlayerSound : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureApp();
+        dir = std::make_unique<QTemporaryDir>();
+        const QString sink = qEnvironmentVariable("TUNEWELL_TEST_SINK");
+        if (sink.isEmpty())
+            return;
+        recorder = std::make_unique<Recorder>();
+        recorderOk = recorder->start(sink);
+        // An idle null sink renders up to two seconds ahead; the recorder's
+        // small latency takes over only once that block has run out.
+        pumpFor(2200);
+    }
+    static void TearDownTestSuite()
+    {
+        recorder.reset();
+        dir.reset();
+    }
+
+    void SetUp() override
+    {
+        sink = qEnvironmentVariable("TUNEWELL_TEST_SINK");
+        if (sink.isEmpty())
+            GTEST_SKIP() << "no test sound server (run under scripts/test-env)";
+        ASSERT_TRUE(qEnvironmentVariable("TUNEWELL_AUDIO").isEmpty());
+        ASSERT_TRUE(recorderOk) << "parec did not start";
+        player = std::make_unique<MediaPlayer>();
+        log.attach(*player);
+    }
+
+    void openAndWait(const QString &path)
+    {
+        player->setFileName(path);
+        ASSERT_EQ(player->FileName(), path);
+        ASSERT_TRUE(log.waitFor("stream", 5000));
+    }
+
+    static std::unique_ptr<QTemporaryDir> dir;
+    static std::unique_ptr<Recorder> recorder;
+    static bool recorderOk;
+    QString sink;
+    std::unique_ptr<MediaPlayer> player;
+    EventLog log;
+};
+
+std::unique_ptr<QTemporaryDir> PlayerSound::dir;
+std::unique_ptr<Recorder> PlayerSound::recorder;
+bool PlayerSound::recorderOk = false;
+
+// One track, the settings changed every second; each second's middle is
+// measured against the first.
+TEST_F(PlayerSound, ToneLevelBalanceAndMuteAsHeard)
+{
+    const QString path = dir->filePath("tone7.mp3");
+    ASSERT_TRUE(makeTone(path, cbr128(7.0)));
+    openAndWait(path);
+    pumpFor(200);
+    Recorder &rec = *recorder;
+    const int64_t from = rec.frames();
+    const struct {
+        int volume, balance;
+        bool mute;
+    } steps[] = {{0, 0, false}, {-2000, 0, false}, {0, 1000, false}, {0, -1000, false}, {0, 0, true}, {0, 0, false}};
+    const int n = int(std::size(steps));
+    QElapsedTimer clock;
+    player->Play();
+    clock.start();
+    for (int i = 0; i < n; ++i) {
+        waitUntil([&] { return clock.elapsed() >= i * 1000; }, 5000);
+        player->setVolume(steps[i].volume);
+        player->setBalance(steps[i].balance);
+        player->setMute(steps[i].mute);
+    }
+    waitUntil([&] { return clock.elapsed() >= n * 1000; }, 5000);
+    player->Stop();
+
+    const int64_t onset = rec.firstLoud(from);
+    ASSERT_GE(onset, 0) << "nothing was heard";
+    double left[8], right[8];
+    for (int i = 0; i < n; ++i) {
+        const int64_t from = onset + i * kRate + kRate * 3 / 10, to = onset + i * kRate + kRate * 8 / 10;
+        ASSERT_LE(to, rec.frames());
+        left[i] = rec.levelDb(from, to, 0);
+        right[i] = rec.levelDb(from, to, 1);
+    }
+    const int64_t mid = onset + kRate * 3 / 10;
+    EXPECT_NEAR(rec.frequency(mid, mid + kRate / 2, 0), 440.0, 2.0);
+    EXPECT_NEAR(rec.frequency(mid, mid + kRate / 2, 1), 440.0, 2.0);
+    // sox's tone at half scale: -9 dBFS.
+    EXPECT_NEAR(left[0], -9.0, 1.5);
+    EXPECT_NEAR(right[0], left[0], 0.5);
+    EXPECT_NEAR(left[1] - left[0], -20.0, 1.0) << "volume -2000";
+    EXPECT_NEAR(right[1] - right[0], -20.0, 1.0) << "volume -2000";
+    EXPECT_NEAR(left[2] - left[0], -10.0, 1.0) << "balance 1000";
+    EXPECT_NEAR(right[2] - right[0], 0.0, 1.0) << "balance 1000";
+    EXPECT_NEAR(left[3] - left[0], 0.0, 1.0) << "balance -1000";
+    EXPECT_NEAR(right[3] - right[0], -10.0, 1.0) << "balance -1000";
+    EXPECT_LT(left[4], -90.0) << "mute";
+    EXPECT_LT(right[4], -90.0) << "mute";
+    EXPECT_NEAR(left[5], left[0], 1.0) << "mute off";
+}
+
+TEST_F(PlayerSound, DoubleSpeedKeepsThePitchAndHalvesTheTime)
+{
+    const QString path = dir->filePath("tone4.mp3");
+    ASSERT_TRUE(makeTone(path, cbr128(4.0)));
+    openAndWait(path);
+    pumpFor(200);
+    Recorder &rec = *recorder;
+    const int64_t from = rec.frames();
+    player->setRate(2.0);
+    QElapsedTimer clock;
+    player->Play();
+    clock.start();
+    ASSERT_TRUE(log.waitFor("end", 6000));
+    const double took = clock.elapsed() / 1000.0;
+    pumpFor(300);
+    EXPECT_NEAR(took, 2.0, 0.3);
+
+    const int64_t onset = rec.firstLoud(from), end = rec.lastLoud();
+    ASSERT_GE(onset, 0) << "nothing was heard";
+    EXPECT_NEAR(double(end - onset) / kRate, 2.0, 0.15);
+    EXPECT_NEAR(rec.frequency(onset + kRate / 4, end - kRate / 4, 0), 440.0, 3.0);
+}
+
+// The position read is what is heard: the tone starts one second into the
+// file, and the position reads 1.0 when the sink plays its first sound.
+TEST_F(PlayerSound, PositionIsWhatIsHeard)
+{
+    QTemporaryDir tmp;
+    const QString wav = tmp.filePath("late.wav"), path = dir->filePath("late.mp3");
+    ASSERT_TRUE(runProgram("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "2", "sine", "440",
+                                   "vol", "0.5", "pad", "1", "0"}));
+    ASSERT_TRUE(runProgram("lame", {"--quiet", "-b", "128", wav, path}));
+    openAndWait(path);
+    pumpFor(200);
+    Recorder &rec = *recorder;
+    const int64_t from = rec.frames();
+
+    // (wall time, position read, frames recorded) while it plays.
+    struct Sample {
+        double wall, position;
+        int64_t frames;
+    };
+    std::vector<Sample> samples;
+    QElapsedTimer clock;
+    player->Play();
+    clock.start();
+    while (clock.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        samples.push_back({clock.nsecsElapsed() / 1e9, player->CurrentPosition(), rec.frames()});
+        QThread::msleep(2);
+    }
+    player->Stop();
+    const int64_t onset = rec.firstLoud(from);
+    ASSERT_GE(onset, 0) << "nothing was heard";
+    // When the recorder first held the onset frame, it had just been played.
+    double heardAt = -1;
+    for (const Sample &s : samples)
+        if (s.frames > onset) {
+            heardAt = s.wall - double(s.frames - onset) / kRate;
+            break;
+        }
+    ASSERT_GE(heardAt, 0);
+    double positionThen = -1;
+    for (const Sample &s : samples)
+        if (s.wall >= heardAt) {
+            positionThen = s.position;
+            break;
+        }
+    // 50 ms, plus the recorder's own 10 ms buffer.
+    EXPECT_NEAR(positionThen, 1.0, 0.06);
+}
