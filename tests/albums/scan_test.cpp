@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/timer.h"
+#include "platform/fileattr.h"
 #include "platform/mediaplayer.h"
 #include "support/fakedisplay.h"
 #include "support/mp3gen.h"
@@ -22,10 +23,7 @@ namespace {
 // The scan looks at names only, so empty files stand in for MP3 files here.
 void touch(const QString &path) { ASSERT_TRUE(test::writeFile(path, {})); }
 
-bool setDosAttrib(const QString &path, const char *hex)
-{
-    return test::runProgram("setfattr", {"-n", "user.DOSATTRIB", "-v", hex, path});
-}
+bool setDosAttrib(const QString &path, int attrs) { return setFileAttributes(path, attrs); }
 
 class Scan : public ::testing::Test {
 protected:
@@ -84,8 +82,8 @@ TEST_F(Scan, HiddenFilesAndFoldersAreLeftOut)
     touch(path("dosfolder/a.mp3"));
     touch(path("archived/a.mp3"));
     touch(path("archived/inner/b.mp3"));
-    if (!setDosAttrib(path("dos/a.mp3"), "0x2") || !setDosAttrib(path("dosfolder"), "0x4") ||
-        !setDosAttrib(path("archived"), "0x20"))
+    if (!setDosAttrib(path("dos/a.mp3"), AttrHidden) || !setDosAttrib(path("dosfolder"), AttrSystem) ||
+        !setDosAttrib(path("archived"), AttrArchive))
         GTEST_SKIP() << "no extended attributes on this file system";
     scan();
     // A folder with the archive mark is still a folder, and is walked.

@@ -1,5 +1,6 @@
 #include "core/settingsfile.h"
 
+#include "platform/fileattr.h"
 #include "support/mp3gen.h"
 
 #include <QFile>
@@ -29,7 +30,7 @@ TEST(SettingsFile, ExistenceLeavesOutHiddenFilesAndFolders)
     // Marked hidden the DOS way (an extended attribute): not used.
     const QString hidden = dir.filePath("hidden.twl");
     ASSERT_TRUE(test::writeFile(hidden, "MiniBar=True"));
-    if (test::runProgram("setfattr", {"-n", "user.DOSATTRIB", "-v", "0x2", hidden}))
+    if (setFileAttributes(hidden, AttrHidden))
         EXPECT_FALSE(settingsFileExists(hidden));
 }
 

@@ -55,12 +55,27 @@ TEST_F(LameTest, ConstantAndVariableBitRates)
     }
 }
 
-TEST_F(LameTest, Mpeg2FilesHaveNoHeaderForThePlayer)
+TEST_F(LameTest, Mpeg2FramesAreNeverCandidates)
 {
+    const QString path = tone(QStringLiteral("mpeg2.mp3"), mpeg2(2.0));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(uchar(bytes[0]), 0xFF);
+    ASSERT_EQ(uchar(bytes[1]) & 0xFE, 0xF2); // MPEG-2 Layer III
+
     clsMP3 m;
-    m.setFullName(tone(QStringLiteral("mpeg2.mp3"), mpeg2(2.0)));
+    m.setFullName(path);
     ASSERT_EQ(m.ReadMP3Info(), 0);
-    EXPECT_EQ(m.ReadHeader(), QStringLiteral("-2"));
+    // Only a chance 0xFF 0xFA/0xFB pair in the audio data can be found.
+    const int32_t at = ClsMP3Probe::findHeader(m);
+    if (!bytes.left(50000).contains("\xFF\xFB") && !bytes.left(50000).contains("\xFF\xFA")) {
+        EXPECT_EQ(at, -2);
+        EXPECT_EQ(m.ReadHeader(), QStringLiteral("-2"));
+    } else if (at != -2) {
+        EXPECT_EQ(uchar(bytes[at - 1]), 0xFF);
+        EXPECT_EQ(uchar(bytes[at]) | 1, 0xFB);
+    }
 }
 
 TEST_F(LameTest, AnId3v2TagWithALargePictureInFront)

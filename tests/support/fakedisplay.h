@@ -26,6 +26,10 @@ public:
     int doEvents = 0;
     bool shown = false, closed = false, timerStopped = false;
     QPoint pos;
+    bool cover = true, wallpaper = false;
+    QStringList playList;
+    int playListIndex = -1, seekFill = 0, randomMenus = 0;
+    QString seekToolTip;
 
     QString text(Label l) const { return labels[static_cast<int>(l)]; }
 
@@ -44,7 +48,18 @@ public:
     {
         faces << QStringLiteral("%1:%2:%3").arg(int(spot)).arg(int(face)).arg(index);
     }
+    void paintAlbumButton(int, bool, bool) override {}
     void clearCover() override {}
+    bool coverShown() const override { return cover; }
+    void showCover(bool c) override { cover = c; }
+    void setPlayListFiles(const QStringList &f) override { playList = f; }
+    void setPlayListSelection(int i) override { playListIndex = i; }
+    int seekBarLengthTwips() const override { return 169 * 15 - 60; }
+    void setSeekFill(int twips) override { seekFill = twips; }
+    void setSeekToolTip(const QString &t) override { seekToolTip = t; }
+    bool toggleWallpaperCheck() override { return wallpaper = !wallpaper; }
+    void popupRandomMenu() override { ++randomMenus; }
+    void focusCommandTarget() override {}
     void setPointer(Pointer p) override { pointer = p; }
     void messageBox(const QString &t, MessageIcon) override { messages << t; }
     void DoEvents() override { ++doEvents; }
