@@ -133,6 +133,10 @@ private:
     int32_t m_totalFrames = 0;
     short m_validHeader = 0;
 
+    // Length of the file last read, for PlayTime; writes forget it.
+    int64_t m_fileLength = 0;
+    QString m_lengthOf;
+
     QString m_writeError;
 };
 

@@ -5,6 +5,7 @@
 #include "mp3info/mp3file.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -15,6 +16,8 @@ namespace {
 
 // How far into the audio the search looks.
 constexpr int64_t kWindow = 50000;
+// The first read: the ID3v2 header and, in most files, the first two frames.
+constexpr int64_t kFirstRead = 4096;
 
 QString fixedWidth(const QString &text, int width) { return text.leftJustified(width, u' ', true); }
 
@@ -54,25 +57,39 @@ int32_t clsMP3::FindHeader()
 
 int32_t clsMP3::FindHeader(Mp3File &file)
 {
+    // The window is the first 50000 bytes of the audio, but most files show
+    // their first frame within a few hundred bytes: it is read as far as the
+    // search gets, which answers the same and copies far less.
     const auto window = std::make_unique_for_overwrite<uint8_t[]>(kWindow);
     uint8_t *w = window.get();
-    int64_t n = file.readAt(0, w, kWindow);
-    const int64_t start = id3v2Length(w, n);
+    int64_t loaded = file.readAt(0, w, std::min(kFirstRead, kWindow));
+    const int64_t start = id3v2Length(w, loaded);
     if (start > 0) {
-        if (start < n) {
-            // Most of the window is read already: keep it and read the rest.
-            n -= start;
-            std::memmove(w, w + start, size_t(n));
-            n += file.readAt(start + n, w + n, kWindow - n);
-        } else {
-            n = file.readAt(start, w, kWindow);
-        }
+        loaded = std::max<int64_t>(loaded - start, 0);
+        if (loaded > 0)
+            std::memmove(w, w + start, size_t(loaded));
     }
-    const auto at = [&](int64_t k) -> uint8_t { return k >= 0 && k < n ? w[k] : 0; };
+    int64_t n = std::clamp<int64_t>(file.size() - start, 0, kWindow);
+    // Makes window bytes up to k available; a short read ends the window.
+    const auto reach = [&](int64_t k) {
+        while (k >= loaded && loaded < n) {
+            const int64_t want = std::min(n, std::max({k + 1, 2 * loaded, kFirstRead}));
+            const int64_t got = file.readAt(start + loaded, w + loaded, want - loaded);
+            if (got <= 0)
+                n = loaded;
+            loaded += std::max<int64_t>(got, 0);
+        }
+    };
+    const auto at = [&](int64_t k) -> uint8_t {
+        reach(k);
+        return k >= 0 && k < n ? w[k] : 0; // past the window reads as 0
+    };
 
     bool afterFF = false;
     for (int64_t k = 0; k < n; ++k) {
-        const uint8_t b = w[k];
+        const uint8_t b = at(k);
+        if (k >= n)
+            break;
         // Only MPEG-1 Layer III frames, with (0xFA) or without (0xFB) CRC.
         if (afterFF && (b == 0xFA || b == 0xFB)) {
             const int64_t p = k - 1;
@@ -82,8 +99,8 @@ int32_t clsMP3::FindHeader(Mp3File &file)
                 const int64_t next = p + m_frameLength;
                 uint8_t sync[2] = {0, 0};
                 if (next + 1 < n) {
-                    sync[0] = w[next];
-                    sync[1] = w[next + 1];
+                    sync[0] = at(next);
+                    sync[1] = at(next + 1);
                 } else {
                     file.readAt(start + next, sync, 2); // past the end reads as 0
                 }
@@ -101,51 +118,51 @@ short clsMP3::DecodeHeader(const uint8_t header[4])
     const uint8_t b2 = header[1], b3 = header[2], b4 = header[3];
     m_validHeader = -1;
 
-    switch ((b2 >> 3) & 3) {
-    case 3: m_mpegVersion = fixedWidth(QStringLiteral("1.0"), 3); break;
-    case 2: m_mpegVersion = fixedWidth(QStringLiteral("2.0"), 3); break;
-    case 0: m_mpegVersion = fixedWidth(QStringLiteral("2.5"), 3); break;
-    default:
-        m_mpegVersion = fixedWidth(QStringLiteral("-1"), 3);
-        return m_validHeader = 0;
-    }
+    // The texts are made once, at their widths: the player decodes a header
+    // for every track.
+    static const QString kVersions[4] = {QStringLiteral("2.5"), QStringLiteral("-1 "),
+                                         QStringLiteral("2.0"), QStringLiteral("1.0")};
+    static const QString kLayers[4] = {QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("2"),
+                                       QStringLiteral("1")};
+    static const QString kRates[3][4] = {
+        {QStringLiteral("44100"), QStringLiteral("48000"), QStringLiteral("32000"), QStringLiteral("0    ")},
+        {QStringLiteral("22050"), QStringLiteral("24000"), QStringLiteral("16000"), QStringLiteral("0    ")},
+        {QStringLiteral("11025"), QStringLiteral("12000"), QStringLiteral("8000 "), QStringLiteral("0    ")},
+    };
 
-    switch ((b2 >> 1) & 3) {
-    case 3: m_layer = QStringLiteral("1"); break;
-    case 2: m_layer = QStringLiteral("2"); break;
-    case 1: m_layer = QStringLiteral("3"); break;
-    default:
-        m_layer = QStringLiteral("0");
+    const int versionCode = (b2 >> 3) & 3;
+    m_mpegVersion = kVersions[versionCode];
+    if (versionCode == 1)
         return m_validHeader = 0;
-    }
+    const int version = versionCode == 3 ? 0 : versionCode == 2 ? 1 : 2; // 1.0, 2.0, 2.5
+
+    const int layerCode = (b2 >> 1) & 3;
+    m_layer = kLayers[layerCode];
+    if (layerCode == 0)
+        return m_validHeader = 0;
 
     m_crcPresent = (b2 & 1) == 0 ? -1 : 0;
     m_bitRate = LookUpBitRate(b3);
 
-    static const char *const kRates[3][3] = {
-        {"44100", "48000", "32000"}, // 1.0
-        {"22050", "24000", "16000"}, // 2.0
-        {"11025", "12000", "8000"},  // 2.5
-    };
-    const int version = m_mpegVersion.startsWith(QLatin1String("1.0")) ? 0
-                        : m_mpegVersion.startsWith(QLatin1String("2.0")) ? 1 : 2;
     const int rateCode = (b3 >> 2) & 3;
-    if (rateCode == 3) {
-        m_sampleRate = fixedWidth(QStringLiteral("0"), 5);
+    m_sampleRate = kRates[version][rateCode];
+    if (rateCode == 3)
         return m_validHeader = 0;
-    }
-    m_sampleRate = fixedWidth(QLatin1String(kRates[version][rateCode]), 5);
 
     m_padding = (b3 >> 1) & 1;
     m_privateBit = b3 & 1;
 
-    static const char *const kModes[4] = {"Stereo", "Joint Stereo", "Dual Channel", "Mono"};
-    m_channelMode = fixedWidth(QLatin1String(kModes[(b4 >> 6) & 3]), 12);
-    m_modeExtension = QString(QChar(u'0' + ((b4 >> 5) & 1))) + QChar(u'0' + ((b4 >> 4) & 1));
+    static const QString kModes[4] = {QStringLiteral("Stereo      "), QStringLiteral("Joint Stereo"),
+                                      QStringLiteral("Dual Channel"), QStringLiteral("Mono        ")};
+    static const QString kExtensions[4] = {QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("10"),
+                                           QStringLiteral("11")};
+    static const QString kEmphasis[4] = {QStringLiteral("None     "), QStringLiteral("50/15 ms "),
+                                         QStringLiteral("Reserved "), QStringLiteral("CCIT J.17")};
+    m_channelMode = kModes[(b4 >> 6) & 3];
+    m_modeExtension = kExtensions[(b4 >> 4) & 3];
     m_copyright = (b4 & 0x08) ? -1 : 0;
     m_original = (b4 & 0x04) ? -1 : 0;
-    static const char *const kEmphasis[4] = {"None", "50/15 ms", "Reserved", "CCIT J.17"};
-    m_emphasis = fixedWidth(QLatin1String(kEmphasis[b4 & 3]), 9);
+    m_emphasis = kEmphasis[b4 & 3];
 
     if (m_bitRate.trimmed() == QLatin1String("NA"))
         return m_validHeader = 0;
@@ -157,8 +174,8 @@ short clsMP3::DecodeHeader(const uint8_t header[4])
         length = std::floor((12.0 * bitRate * 1000.0 / sampleRate + m_padding) * 4.0);
     else {
         // MPEG-2 and 2.5 Layer III frames hold half the samples of MPEG-1 ones.
-        const double samplesPer8 = (version > 0 && m_layer == QLatin1String("3")) ? 72.0 : 144.0;
-        length = std::floor(samplesPer8 * bitRate * 1000.0 / sampleRate + m_padding);
+        const double coefficient = (version > 0 && m_layer == QLatin1String("3")) ? 72.0 : 144.0;
+        length = std::floor(coefficient * bitRate * 1000.0 / sampleRate + m_padding);
     }
     m_frameLength = short(length);
     return m_validHeader;
@@ -206,7 +223,8 @@ double clsMP3::PlayTime() const
     const double bitRate = m_bitRate.trimmed().toDouble();
     if (bitRate <= 0)
         return -1;
-    const double t = double(regularFileLength(m_fullName)) * 8.0 / bitRate / 1000.0;
+    const int64_t length = m_lengthOf == m_fullName ? m_fileLength : regularFileLength(m_fullName);
+    const double t = double(length) * 8.0 / bitRate / 1000.0;
     return std::floor((t + 0.05) * 100.0) / 100.0;
 }
 

@@ -42,10 +42,12 @@ QString errorText(int err)
 short clsMP3::ReadMP3Info()
 {
     m_headerFound = false;
-    if (!FileExists())
-        return -1;
-    // One open for both halves: the player reads every track it loads.
+    // One open for both halves: the player reads every track it loads. The
+    // open refuses what is no regular file, so only a failed open needs the
+    // existence test (an unreadable file exists, and reads as empty).
     Mp3File file(m_fullName, Mp3File::ReadOnly);
+    if (!file.isOpen() && !FileExists())
+        return -1;
     ReadTag(file);
     ReadHeader(file);
     return 0;
@@ -58,6 +60,7 @@ short clsMP3::RemoveTag()
         m_writeError = QStringLiteral("no such file");
         return 0;
     }
+    m_lengthOf.clear();
     TemporarilyWritable writable(m_fullName);
     bool removed = false;
     {
@@ -175,7 +178,8 @@ void clsMP3::ReadTag(Mp3File &file)
     m_album = QByteArray(block + 63, 30);
     m_year = QByteArray(block + 93, 4);
     m_comment = QByteArray(block + 97, 30);
-    m_genre = fitField(GenreName(static_cast<unsigned char>(block[127])), 20);
+    // Genre names are plain ASCII: no code-page work on this hot path.
+    m_genre = GenreName(static_cast<unsigned char>(block[127])).toUtf8().leftJustified(20, ' ', true);
 }
 
 bool clsMP3::WriteTag()
@@ -187,6 +191,7 @@ bool clsMP3::WriteTag()
     }
     // Only the read-only bit stands in the way of writing here; it is lifted
     // for the write and the exact permissions are put back in every case.
+    m_lengthOf.clear();
     TemporarilyWritable writable(m_fullName);
     bool written = false;
     {
