@@ -1,28 +1,66 @@
 #include "skin/shape.h"
 
 #include <QRect>
+#include <bit>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tw {
 
 namespace {
 
-// Appends the runs of opaque pixels of one row as [start, end) pairs.
-void rowRuns(const QRgb *row, int width, QRgb key, std::vector<int> &runs)
+// Writes the runs of non-key pixels of one row to out as [start, end)
+// pairs and returns how many numbers it wrote (at most width + 1). An RGB32
+// image always has 0xFF in its alpha byte, so its pixels are compared whole.
+template <bool IgnoreAlpha>
+int rowRuns(const QRgb *row, int width, QRgb key, int *out)
 {
-    runs.clear();
-    int x = 0;
-    while (x < width) {
-        while (x < width && (row[x] & 0xFFFFFF) == key)
-            ++x;
-        if (x == width)
-            break;
-        const int start = x;
-        while (x < width && (row[x] & 0xFFFFFF) != key)
-            ++x;
-        runs.push_back(start);
-        runs.push_back(x);
+    // Boundaries alternate between the start and the end of a run, so each
+    // is simply written down; an odd count means a run is open.
+    int n = 0, x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time. A block that only continues the current
+    // state (all opaque inside a run, all key outside one) is passed over;
+    // otherwise only the places where the opaque mask changes are visited.
+    const __m128i keyV = _mm_set1_epi32(int(IgnoreAlpha ? key : (key | 0xFF000000u)));
+    const __m128i rgbV = _mm_set1_epi32(0x00FFFFFF);
+    auto keyMask = [&](int at) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + at));
+        return _mm_cmpeq_epi32(IgnoreAlpha ? _mm_and_si128(px, rgbV) : px, keyV);
+    };
+    for (; x + 16 <= width; x += 16) {
+        const __m128i k0 = keyMask(x), k1 = keyMask(x + 4), k2 = keyMask(x + 8), k3 = keyMask(x + 12);
+        const bool inRun = n & 1;
+        if (inRun) {
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(k0, k1), _mm_or_si128(k2, k3))) == 0)
+                continue;
+        } else if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(k0, k1), _mm_and_si128(k2, k3))) == 0xFFFF) {
+            continue;
+        }
+        const unsigned isKey = unsigned(_mm_movemask_ps(_mm_castsi128_ps(k0))) |
+                               unsigned(_mm_movemask_ps(_mm_castsi128_ps(k1))) << 4 |
+                               unsigned(_mm_movemask_ps(_mm_castsi128_ps(k2))) << 8 |
+                               unsigned(_mm_movemask_ps(_mm_castsi128_ps(k3))) << 12;
+        const unsigned opaque = ~isKey & 0xFFFFu;
+        unsigned change = (opaque ^ ((opaque << 1) | (inRun ? 1u : 0u))) & 0xFFFFu;
+        while (change) {
+            out[n++] = x + std::countr_zero(change);
+            change &= change - 1;
+        }
     }
+#endif
+    const QRgb tailMask = IgnoreAlpha ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    const QRgb tailKey = IgnoreAlpha ? key : (key | 0xFF000000u);
+    for (; x < width; ++x)
+        if (((row[x] & tailMask) != tailKey) != bool(n & 1))
+            out[n++] = x;
+    if (n & 1)
+        out[n++] = width;
+    return n;
 }
 
 } // namespace
@@ -35,23 +73,29 @@ QRegion shapeRegion(const QImage &source, QRgb key)
                              ? source
                              : source.convertToFormat(QImage::Format_RGB32);
     const QRgb keyRgb = key & 0xFFFFFF;
+    const bool opaqueAlpha = image.format() == QImage::Format_RGB32;
     const int width = image.width(), height = image.height();
 
-    // Bands of equal rows become one rectangle per run, the banded form that
-    // QRegion keeps internally, so the rectangles can be handed over as they are.
+    // Rows with the same runs form a band with one rectangle per run: the
+    // banded form QRegion keeps internally, so the rectangles are handed
+    // over as they are instead of being united one by one.
     std::vector<QRect> rects;
-    std::vector<int> runs, bandRuns;
-    int bandTop = 0;
+    rects.reserve(size_t(height) * 4);
+    std::vector<int> runs(size_t(width) + 2), bandRuns(size_t(width) + 2);
+    int bandCount = 0, bandTop = 0;
     auto closeBand = [&](int bottom) {
-        for (size_t i = 0; i < bandRuns.size(); i += 2)
+        for (int i = 0; i < bandCount; i += 2)
             rects.emplace_back(bandRuns[i], bandTop, bandRuns[i + 1] - bandRuns[i], bottom - bandTop);
     };
     for (int y = 0; y < height; ++y) {
-        rowRuns(reinterpret_cast<const QRgb *>(image.constScanLine(y)), width, keyRgb, runs);
-        if (y > 0 && runs == bandRuns)
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const int count = opaqueAlpha ? rowRuns<false>(row, width, keyRgb, runs.data())
+                                      : rowRuns<true>(row, width, keyRgb, runs.data());
+        if (y > 0 && count == bandCount && std::memcmp(runs.data(), bandRuns.data(), sizeof(int) * size_t(count)) == 0)
             continue;
         closeBand(y);
-        bandRuns.swap(runs);
+        runs.swap(bandRuns);
+        bandCount = count;
         bandTop = y;
     }
     closeBand(height);
