@@ -47,11 +47,11 @@ TEST_F(LameTest, ConstantAndVariableBitRates)
         EXPECT_EQ(m.SampleRate(), QStringLiteral("44100"));
         EXPECT_EQ(m.ValidHeader(), QStringLiteral("True"));
         EXPECT_EQ(m.TagPresent(), 0);
-        if (c.bitRate)
-            EXPECT_EQ(m.BitRate(), QLatin1String(c.bitRate));
         EXPECT_GT(m.TotalFrames(), 0);
-        if (c.bitRate) // constant bit rate: the estimate is the length
+        if (c.bitRate) { // constant bit rate: the estimate is the length
+            EXPECT_EQ(m.BitRate(), QLatin1String(c.bitRate));
             EXPECT_NEAR(m.PlayTime(), 3.0, 0.2);
+        }
     }
 }
 

@@ -290,8 +290,9 @@ TEST_F(TagTest, AttributeLetters)
         ASSERT_TRUE(setFileAttributes(path, c.start));
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
         clsMP3 m = opened(path);
-        if (c.set)
+        if (c.set) {
             EXPECT_TRUE(m.setFileAttributes(QString::fromLatin1(c.set)));
+        }
         EXPECT_EQ(m.FileAttributes(), QLatin1String(c.answer));
         EXPECT_EQ(modeOf(path), c.modeAfter);
         ::chmod(QFile::encodeName(path).constData(), 0644);

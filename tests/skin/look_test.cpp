@@ -16,6 +16,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
+#include <QThread>
 
 namespace tw {
 namespace {
@@ -152,6 +154,37 @@ TEST(Look, BothSkinsRenderAsAShapedWindow)
         const QString file = out + QLatin1Char('/') + QLatin1String(s.name) + QStringLiteral(".png");
         EXPECT_TRUE(shot.scaled(shot.size() * 3).save(file)) << qPrintable(file);
     }
+}
+
+TEST(Look, TheDesktopShowsThroughKeyPixelsOfAShapedWindow)
+{
+    app();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (scripts/test-env)";
+    // A green "desktop" window, and the skinned window over it.
+    QWidget desktop;
+    desktop.setWindowFlags(Qt::FramelessWindowHint);
+    desktop.setStyleSheet(QStringLiteral("background: #00c000"));
+    desktop.setGeometry(0, 0, 600, 400);
+    desktop.show();
+    Preview preview(defaultSkin());
+    preview.move(100, 100);
+    preview.show();
+    preview.raise();
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    ASSERT_FALSE(screen.isNull());
+    const QPoint at = preview.geometry().topLeft();
+    EXPECT_EQ(QColor(screen.pixel(at)), QColor(0, 0xc0, 0)) << "the cut-away corner shows what lies below";
+    EXPECT_EQ(QColor(screen.pixel(at + QPoint(349, 174))), QColor(0, 0xc0, 0));
+    const QRgb body = preview.canvas().image().pixel(175, 1);
+    EXPECT_EQ(screen.pixel(at + QPoint(175, 1)), body) << "the outline itself is part of the window";
+    EXPECT_EQ(screen.pixel(at + QPoint(120, 3)), preview.canvas().image().pixel(120, 3));
+    screen.copy(QRect(at - QPoint(10, 10), QSize(370, 195)))
+        .save(QStringLiteral(TW_BINARY_DIR "/skin-preview/on-desktop.png"));
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST(ShapeWindow, RunsAgreeWithThePixelDefinitionOnRandomImages)
     const double shares[] = {0.02, 0.3, 0.5, 0.9};
     for (double share : shares)
         for (int n = 0; n < 5; ++n) {
-            const int w = 1 + int(rng.bounded(60)), h = 1 + int(rng.bounded(40));
+            const int w = 1 + int(rng.bounded(150)), h = 1 + int(rng.bounded(40));
             QImage img(w, h, QImage::Format_RGB32);
             for (int y = 0; y < h; ++y) {
                 // Repeated rows exercise the merging of equal rows into bands.

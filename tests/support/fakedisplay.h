@@ -2,6 +2,7 @@
 // A window stand-in that records what the logic shows, for tests that need
 // no real widgets.
 #include "core/display.h"
+#include "support/qtprint.h"
 
 #include <QMap>
 #include <QStringList>

@@ -7,7 +7,10 @@
 #include "forms/hotspot.h"
 #include "forms/loader.h"
 #include "platform/mediaplayer.h"
+#include "skin/skin.h"
+#include "skin/transblit.h"
 #include "support/collection.h"
+#include "support/qtprint.h"
 #include "support/qtapp.h"
 
 #include <QTimer>
@@ -42,6 +45,27 @@ protected:
         BuildAlbumNames(*app);
         startFirstAlbum(*app);
     }
+    // What the window shows at a hot spot, and what a face there looks like
+    // over the plate.
+    QImage shownAt(HotSpot spot, QSize size) const
+    {
+        return toPaintFormat(loader->image()).copy(QRect(loader->hotSpot(spot)->pos(), size));
+    }
+    QImage faceOverPlate(HotSpot spot, Face face, int index) const
+    {
+        const Skin skin = defaultSkin();
+        const FaceSpec &spec = faceSpec(face);
+        QImage img = toPaintFormat(skin.plate).copy(QRect(loader->hotSpot(spot)->pos(), spec.size));
+        const QImage strip = toPaintFormat(spec.strip == Strip::TopBar ? skin.topBar : skin.buttons);
+        const QPoint from = index ? spec.lit : spec.normal;
+        TransBlit(img, 0, 0, strip, from.x(), from.y(), spec.size.width(), spec.size.height());
+        return img;
+    }
+    bool showsFace(HotSpot spot, Face face, int index) const
+    {
+        return shownAt(spot, faceSpec(face).size) == faceOverPlate(spot, face, index);
+    }
+
     std::pair<int, int> where() const { return {app->st.CurAlbum, app->st.PlayListIndex}; }
     QString text(Label l) const { return loader->label(l); }
 

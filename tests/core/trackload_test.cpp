@@ -1,0 +1,115 @@
+#include "albums/random.h"
+#include "albums/stepping.h"
+#include "core/keypress.h"
+#include "core/trackload.h"
+
+#include <QFile>
+#include <QLabel>
+#include "support/playerfixture.h"
+
+using namespace tw;
+
+class TrackLoad : public test::PlayerFixture {
+protected:
+    void open(const QString &album, const QString &file)
+    {
+        start();
+        const int a = static_cast<int>(app->st.List1.indexOf(music.path(album)));
+        ASSERT_GE(a, 0);
+        OpenAlbum(*app, a);
+        const int t = static_cast<int>(app->st.PlayList.indexOf(file));
+        ASSERT_GE(t, 0);
+        selectTrack(*app, t);
+    }
+};
+
+TEST_F(TrackLoad, LabelsFallBackToFolderAndFileNames)
+{
+    ASSERT_TRUE(music.addLameFile("Pop/Gold/01 Intro.mp3", {"-b", "128"}));
+    ASSERT_TRUE(music.addLameFile("Pop/Gold/02 Tagged.mp3", {"-b", "128", "--id3v1-only", "--tt", "The Title"}));
+    ASSERT_TRUE(music.addLameFile("Pop/Gold/TRACK.MP3", {"-b", "64", "--resample", "44.1"}));
+    ASSERT_TRUE(music.addLameFile("Pop/Gold/04 Full.mp3",
+                                  {"-b", "128", "--id3v1-only", "--ta", "Ann", "--tl", "Gold", "--tt", "Four"}));
+    ASSERT_TRUE(music.addLameFile("Pop/Gold/05 Half.mp3", {"-b", "128", "--id3v1-only", "--tl", "Gold"}));
+    const struct {
+        const char *file, *album, *name, *kbps;
+    } rows[] = {
+        {"01 Intro.mp3", "/Pop/Gold", "01 Intro", "128"},
+        {"02 Tagged.mp3", "/Pop/Gold", "The Title", "128"}, // empty artist and album: the folder
+        {"TRACK.MP3", "/Pop/Gold", "TRACK", "64 "},          // two-digit rate keeps its blank
+        {"04 Full.mp3", "Ann - Gold", "Four", "128"},
+        {"05 Half.mp3", " - Gold", "05 Half", "128"},
+    };
+    for (const auto &r : rows) {
+        open("Pop/Gold", r.file);
+        EXPECT_EQ(text(Label::LbAlbum), r.album) << r.file;
+        EXPECT_EQ(text(Label::LbTrackName), r.name) << r.file;
+        EXPECT_EQ(loader->windowTitle(), r.name) << r.file;
+        EXPECT_EQ(text(Label::KBPS), r.kbps) << r.file;
+        EXPECT_EQ(text(Label::KHZ), "44100") << r.file;
+        EXPECT_EQ(loader->labelWidget(Label::LbTrackName)->toolTip(), music.path("Pop/Gold/") + r.file);
+        EXPECT_EQ(loader->labelWidget(Label::LbAlbum)->toolTip(), music.path("Pop/Gold"));
+    }
+    EXPECT_EQ(text(Label::LbTrack), "Track 4 of 5"); // "05 Half.mp3" sorts before "TRACK.MP3"
+}
+
+TEST_F(TrackLoad, TagPaddingAndControlCharactersAreNotShown)
+{
+    ASSERT_TRUE(music.addLameFile("a/song.mp3", {"-b", "128"}));
+    // An ID3v1 block whose title is padded with NULs and holds a tab.
+    QByteArray tag("TAG");
+    tag += QByteArray("Song\tOne").leftJustified(30, '\0');
+    tag += QByteArray(30, '\0') + QByteArray("Album").leftJustified(30, '\0') + QByteArray("2001") +
+           QByteArray(30, '\0') + char(17);
+    QFile f(music.path("a/song.mp3"));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(tag);
+    f.close();
+    open("a", "song.mp3");
+    EXPECT_EQ(text(Label::LbTrackName), "SongOne");
+    EXPECT_EQ(text(Label::LbAlbum), " - Album");
+    EXPECT_EQ(loader->windowTitle(), "SongOne");
+}
+
+TEST_F(TrackLoad, RatesOfATrackWithoutAHeaderAreBlank)
+{
+    ASSERT_TRUE(music.addLameFile("a/1.mp3", {"-b", "128"}));
+    // MPEG-2 frames carry no header of the kind the reader looks for.
+    ASSERT_TRUE(music.addLameFile("a/2.mp3", {"-b", "64"}, 22050));
+    open("a", "1.mp3");
+    EXPECT_EQ(text(Label::KBPS), "128");
+    selectTrack(*app, 1);
+    EXPECT_EQ(player.FileName(), music.path("a/2.mp3"));
+    EXPECT_EQ(text(Label::KBPS), "");
+    EXPECT_EQ(text(Label::KHZ), "");
+}
+
+TEST_F(TrackLoad, RefusedFileShowsOnlyItsNumber)
+{
+    music.addAlbum("a", 1);
+    music.addFile("a/02 broken.mp3", QByteArray(4096, 'x'));
+    start();
+    selectTrack(*app, 1);
+    EXPECT_EQ(text(Label::LbTrack), "Track 2 of 2");
+    EXPECT_EQ(player.FileName(), "");
+    EXPECT_EQ(text(Label::LbTrackName), "01"); // the labels keep the previous track's texts
+}
+
+TEST_F(TrackLoad, RandomCounterCountsTheWholeOrder)
+{
+    for (const char *a : {"x", "y", "z"})
+        music.addAlbum(a, 10);
+    start();
+    KeyPress(*app, 191);
+    ASSERT_EQ(app->st.RandomList.size(), 30);
+    NextTrack(*app);
+    NextTrack(*app);
+    EXPECT_EQ(text(Label::LbTrack), "Track 3 of 30");
+}
+
+TEST(DisplayText, RemovesControlCharactersOnly)
+{
+    EXPECT_EQ(displayText(QString::fromUtf8("Song\0\0\0", 7)), "Song");
+    EXPECT_EQ(displayText("A&B <b>x</b> 歌"), "A&B <b>x</b> 歌");
+    EXPECT_EQ(displayText("a\r\nb\x7f"), "ab");
+}
