@@ -58,6 +58,8 @@ QImage noisyPlate(int w, int h)
 
 bool compare(const char *name, const QImage &img, int repeats, int inner)
 {
+    // The mask Qt turns into a region; that it is the same region as ours
+    // is checked before anything is timed.
     const QBitmap mask = QBitmap::fromImage(img.createMaskFromColor(kKey, Qt::MaskInColor));
     const QRegion ours = tw::shapeRegion(img, kKey);
     const QRegion theirs(mask);
