@@ -107,7 +107,6 @@ private:
     QString m_path;
 
     // tag, as the bytes of the fixed-width fields
-    bool m_headerFound = false;
     QByteArray m_title = QByteArray(30, ' ');
     QByteArray m_artist = QByteArray(30, ' ');
     QByteArray m_album = QByteArray(30, ' ');
@@ -132,6 +131,7 @@ private:
     short m_frameLength = 0;
     int32_t m_totalFrames = 0;
     short m_validHeader = 0;
+    bool m_headerFound = false;
 
     // Length of the file last read, for PlayTime; writes forget it.
     int64_t m_fileLength = 0;

@@ -117,6 +117,7 @@ TEST_F(HeaderTest, FindsTheFirstConfirmedFrame)
         m.setFullName(file(c.bytes));
         EXPECT_EQ(ClsMP3Probe::findHeader(m), c.position);
         EXPECT_EQ(m.ReadHeader(), c.position == -2 ? QStringLiteral("-2") : QString());
+        EXPECT_EQ(m.HeaderFound(), c.position != -2);
     }
 }
 
@@ -234,6 +235,7 @@ TEST_F(HeaderTest, AFileWithoutCandidatesLeavesTheEarlierFields)
 
     m.setFullName(file(zeros(70000), QStringLiteral("silence.mp3")));
     EXPECT_EQ(m.ReadHeader(), QStringLiteral("-2"));
+    EXPECT_FALSE(m.HeaderFound()); // what a display asks before trusting the fields
     EXPECT_EQ(m.BitRate(), QStringLiteral("128"));
     EXPECT_EQ(m.SampleRate(), QStringLiteral("44100"));
     EXPECT_EQ(m.TotalFrames(), 9592);

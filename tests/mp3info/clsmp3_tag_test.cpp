@@ -246,6 +246,7 @@ TEST_F(TagTest, MissingFilesFoldersAndDevicesAreNoFiles)
         clsMP3 m;
         m.setFullName(path);
         EXPECT_EQ(m.ReadMP3Info(), -1);
+        EXPECT_FALSE(m.HeaderFound());
         EXPECT_EQ(m.FileAttributes(), QStringLiteral("-1"));
         EXPECT_FALSE(m.setTitle(QStringLiteral("x")));
         EXPECT_FALSE(m.setFileAttributes(QStringLiteral("R")));

@@ -108,7 +108,7 @@ int main(int argc, char **argv)
                 status = 1;
             mp3.ReadMP3Info(); // show what the file now holds
         }
-        const QString readHeader = mp3.ReadHeader();
+        const QString readHeader = mp3.HeaderFound() ? QString() : QStringLiteral("-2");
         if (o.json) {
             write(tag::jsonReport(mp3, readHeader));
         } else {
