@@ -4,7 +4,9 @@
 
 #include "support/mp3gen.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -122,6 +124,11 @@ protected:
         const QString sink = qEnvironmentVariable("TUNEWELL_TEST_SINK");
         if (sink.isEmpty())
             return;
+        // ctest runs test programs side by side: only one may sound into the
+        // shared sink at a time, or each hears the other.
+        lock = std::make_unique<QLockFile>(QDir::tempPath() + "/tunewell-sound-test.lock");
+        lock->setStaleLockTime(0);
+        lock->lock();
         recorder = std::make_unique<Recorder>();
         recorderOk = recorder->start(sink);
         // An idle null sink renders up to two seconds ahead; the recorder's
@@ -131,6 +138,7 @@ protected:
     static void TearDownTestSuite()
     {
         recorder.reset();
+        lock.reset();
         dir.reset();
     }
 
@@ -154,6 +162,7 @@ protected:
 
     static std::unique_ptr<QTemporaryDir> dir;
     static std::unique_ptr<Recorder> recorder;
+    static std::unique_ptr<QLockFile> lock;
     static bool recorderOk;
     QString sink;
     std::unique_ptr<MediaPlayer> player;
@@ -162,6 +171,7 @@ protected:
 
 std::unique_ptr<QTemporaryDir> PlayerSound::dir;
 std::unique_ptr<Recorder> PlayerSound::recorder;
+std::unique_ptr<QLockFile> PlayerSound::lock;
 bool PlayerSound::recorderOk = false;
 
 // One track, the settings changed every second; each second's middle is

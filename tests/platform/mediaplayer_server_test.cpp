@@ -1,0 +1,136 @@
+// The sound server comes and goes: the player runs against a private
+// PulseAudio server of its own that the test kills and starts again.
+#include "mediaplayer_harness.h"
+
+#include "support/mp3gen.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tw;
+using namespace tw::test;
+
+namespace {
+
+class PrivateServer {
+public:
+    explicit PrivateServer(const QString &dir) : m_dir(dir) {}
+    ~PrivateServer() { stop(); }
+
+    QString address() const { return "unix:" + m_dir + "/native"; }
+
+    bool start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", m_dir);
+        env.remove("PULSE_SERVER");
+        m_proc.setProcessEnvironment(env);
+        m_proc.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                                    "--system=no", "--load=module-native-protocol-unix socket=" + m_dir + "/native",
+                                    "--load=module-null-sink sink_name=private_null rate=44100 channels=2"});
+        if (!m_proc.waitForStarted(5000))
+            return false;
+        return waitUntil([&] { return runProgram("pactl", {"-s", address(), "info"}); }, 10000);
+    }
+    void stop()
+    {
+        if (m_proc.state() == QProcess::NotRunning)
+            return;
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+    int streams() const
+    {
+        QString out;
+        if (!runProgram("pactl", {"-s", address(), "list", "short", "sink-inputs"}, &out))
+            return -1;
+        return int(out.split('\n', Qt::SkipEmptyParts).size());
+    }
+
+private:
+    QString m_dir;
+    QProcess m_proc;
+};
+
+} // namespace
+
+class PlayerServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureApp();
+        dir = std::make_unique<QTemporaryDir>();
+        tone = dir->filePath("long.mp3");
+        toneOk = makeTone(tone, cbr128(30.0));
+        server = std::make_unique<PrivateServer>(dir->path());
+        // Before any player (and its thread) exists.
+        qputenv("PULSE_SERVER", server->address().toUtf8());
+        qunsetenv("TUNEWELL_AUDIO");
+    }
+    static void TearDownTestSuite()
+    {
+        server.reset();
+        dir.reset();
+    }
+    void SetUp() override
+    {
+        if (!runProgram("pulseaudio", {"--version"}))
+            GTEST_SKIP() << "no pulseaudio program";
+        ASSERT_TRUE(toneOk);
+        ASSERT_TRUE(server->start());
+        player = std::make_unique<MediaPlayer>();
+        log.attach(*player);
+        player->setFileName(tone);
+        ASSERT_TRUE(log.waitFor("stream", 5000));
+    }
+    void TearDown() override
+    {
+        player.reset();
+        server->stop();
+    }
+
+    static std::unique_ptr<QTemporaryDir> dir;
+    static std::unique_ptr<PrivateServer> server;
+    static QString tone;
+    static bool toneOk;
+    std::unique_ptr<MediaPlayer> player;
+    EventLog log;
+};
+
+std::unique_ptr<QTemporaryDir> PlayerServer::dir;
+std::unique_ptr<PrivateServer> PlayerServer::server;
+QString PlayerServer::tone;
+bool PlayerServer::toneOk = false;
+
+TEST_F(PlayerServer, ServerKilledWhilePlayingRaisesErrorAndStopsThenPlaysAgainWhenBack)
+{
+    player->Play();
+    ASSERT_TRUE(waitUntil([&] { return server->streams() == 1; }, 3000)) << "not playing to the server";
+    server->stop();
+    ASSERT_TRUE(log.waitFor("error", 3000)) << log.events.join(", ").toStdString();
+    ASSERT_TRUE(log.waitFor("state 2>0", 1000));
+    EXPECT_EQ(player->PlayState(), 0);
+    EXPECT_DOUBLE_EQ(player->CurrentPosition(), 0);
+    EXPECT_EQ(log.count("end"), 0);
+
+    ASSERT_TRUE(server->start());
+    player->Play();
+    EXPECT_TRUE(waitUntil([&] { return server->streams() == 1; }, 3000)) << "did not reconnect";
+    EXPECT_EQ(player->PlayState(), 2);
+}
+
+TEST_F(PlayerServer, NoServerPlaysIntoTheSilentSinkAtRealSpeed)
+{
+    server->stop();
+    player->Play();
+    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() > 0.3; }, 3000));
+    pumpFor(500);
+    EXPECT_NEAR(player->CurrentPosition(), 0.8, 0.4);
+    EXPECT_EQ(player->PlayState(), 2);
+    EXPECT_EQ(log.count("error"), 0);
+}
