@@ -1,0 +1,172 @@
+// The real program under the X server that ./test.sh starts: start-up,
+// the remembered position, a second instance, a vanished collection.
+#include "support/collection.h"
+#include "support/mp3gen.h"
+#include "support/qtapp.h"
+#include "support/qtprint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QString kProgram = QStringLiteral(TW_BINARY_DIR "/src/tunewell");
+
+QString run(const QString &program, const QStringList &args)
+{
+    QString out;
+    tw::test::runProgram(program, args, &out);
+    return out.trimmed();
+}
+
+class Program : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { tw::test::ensureCoreApp(); }
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs the X server that ./test.sh starts";
+        ASSERT_TRUE(home.isValid());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+        env.insert("TUNEWELL_AUDIO", "null");
+        QDir().mkpath(home.filePath("run"));
+        QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void TearDown() override
+    {
+        for (QProcess *p : {&first, &second})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+    }
+
+    QString registryPath() const { return home.filePath("config/tunewell/registry.reg"); }
+    QByteArray registry() const
+    {
+        QFile f(registryPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void start(QProcess &p, const QString &folder)
+    {
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(kProgram, {folder});
+        ASSERT_TRUE(p.waitForStarted(5000));
+    }
+    // The id of the first window whose name matches, once it is mapped.
+    QString windowNamed(const QString &pattern, int ms = 15000)
+    {
+        QString id;
+        tw::test::waitFor([&] {
+            id = run("xdotool", {"search", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
+            return !id.isEmpty();
+        }, ms);
+        return id;
+    }
+    QPoint windowPos(const QString &id)
+    {
+        const QString geo = run("xdotool", {"getwindowgeometry", id});
+        const auto m = QRegularExpression("Position: (\\d+),(\\d+)").match(geo);
+        return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
+    }
+    bool ends(QProcess &p, int ms = 10000) { return p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit; }
+
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    tw::test::Collection music;
+    QProcess first, second;
+};
+
+} // namespace
+
+TEST_F(Program, HelpAndVersionNeedNoWindow)
+{
+    QProcess p;
+    p.start(kProgram, {"--version"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.readAllStandardOutput().startsWith("tunewell "));
+    p.start(kProgram, {"--help"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_TRUE(p.readAllStandardOutput().contains("Usage: tunewell"));
+}
+
+TEST_F(Program, RemembersItsPositionAndEndsOnSignals)
+{
+    music.addAlbum("album", 1);
+    ASSERT_TRUE(tw::test::writeFile(registryPath(), "Windows Registry Editor Version 5.00\r\n\r\n"
+                                                    "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                                                    "\"Top\"=\"1500\"\r\n\"Left\"=\"3000\"\r\n"));
+    start(first, music.root());
+    const QString id = windowNamed("^01$"); // the caption is the track's name
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(windowPos(id), QPoint(200, 100)); // 15 twips a pixel
+    EXPECT_EQ(run("xdotool", {"getwindowgeometry", id}).contains("Geometry: 350x175"), true);
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM); // a logout runs the orderly shutdown
+    ASSERT_TRUE(ends(first));
+    EXPECT_EQ(first.exitCode(), 0);
+    const QByteArray after = registry();
+    EXPECT_TRUE(after.contains("\"Top\"=\"1500\"")) << after.toStdString();
+    EXPECT_TRUE(after.contains("\"Left\"=\"3000\"")) << after.toStdString();
+}
+
+TEST_F(Program, StoredPositionAboveTheScreenCentresAndForgets)
+{
+    music.addAlbum("album", 1);
+    ASSERT_TRUE(tw::test::writeFile(registryPath(), "Windows Registry Editor Version 5.00\r\n\r\n"
+                                                    "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                                                    "\"Top\"=\"-300\"\r\n\"Left\"=\"3000\"\r\n"));
+    start(first, music.root());
+    const QString id = windowNamed("^01$");
+    ASSERT_FALSE(id.isEmpty());
+    const QPoint pos = windowPos(id);
+    EXPECT_GT(pos.x(), 200); // centred on the screen instead
+    ::kill(static_cast<pid_t>(first.processId()), SIGINT); // Ctrl+C in a terminal
+    ASSERT_TRUE(ends(first));
+    const QByteArray after = registry();
+    EXPECT_TRUE(after.contains("\"Top\"=\"-1\"")) << after.toStdString();
+    EXPECT_TRUE(after.contains("\"Left\"=\"-1\"")) << after.toStdString();
+}
+
+TEST_F(Program, SecondInstanceEndsAtOnceAndWritesNothing)
+{
+    music.addAlbum("album", 1);
+    ASSERT_TRUE(tw::test::writeFile(registryPath(), "Windows Registry Editor Version 5.00\r\n\r\n"
+                                                    "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                                                    "\"Top\"=\"1500\"\r\n\"Left\"=\"3000\"\r\n"));
+    const QByteArray before = registry();
+    start(first, music.root());
+    ASSERT_FALSE(windowNamed("^01$").isEmpty());
+    start(second, music.root());
+    ASSERT_TRUE(ends(second, 5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(registry(), before);
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(Program, VanishedCollectionEndsWithAMessageAndSavesNothing)
+{
+    QTemporaryDir gone;
+    const QString album = gone.filePath("album");
+    QDir().mkpath(album);
+    ASSERT_TRUE(tw::test::makeTone(album + "/01.mp3", tw::test::cbr128(5)));
+    start(first, gone.path());
+    ASSERT_FALSE(windowNamed("^01$").isEmpty());
+    ASSERT_TRUE(gone.remove());
+    const QString box = windowNamed("^Tunewell$", 5000);
+    ASSERT_FALSE(box.isEmpty()) << "no message";
+    run("xdotool", {"key", "--window", box, "Return"});
+    ASSERT_TRUE(ends(first));
+    EXPECT_FALSE(registry().contains("Top")) << registry().toStdString();
+}
