@@ -15,6 +15,9 @@ QFont labelFont()
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(6.75);
     font.setHintingPreference(QFont::PreferFullHinting);
+    // The labels are as narrow as the small bitmap font they were laid out
+    // for: "44100" must fit the sample-rate label's 28 pixels.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     return font;
 }
 
