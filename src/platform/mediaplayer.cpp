@@ -41,7 +41,8 @@ void MediaPlayer::pushTarget()
 {
     audio::Target t;
     t.gen = m_gen;
-    t.path = m_open ? nativePath(m_fileName) : QByteArray();
+    if (m_open)
+        t.path = nativePath(m_fileName).toStdString();
     t.epoch = m_epoch;
     t.startPos = m_startPos;
     t.mode = m_state == Playing ? audio::Mode::Playing : m_state == Paused ? audio::Mode::Paused : audio::Mode::Stopped;

@@ -60,7 +60,7 @@ TEST(Duration, ExactForCbrVbrAndMpeg2)
         ASSERT_TRUE(makeTone(path, c.spec)) << c.name;
         EXPECT_TRUE(looksLikeMpegAudio(path)) << c.name;
         Decoder d;
-        ASSERT_TRUE(d.open(nativePath(path))) << c.name;
+        ASSERT_TRUE(d.open(nativePath(path).constData())) << c.name;
         const double duration = double(d.length()) / d.sampleRate();
         EXPECT_EQ(d.sampleRate(), c.spec.sampleRate) << c.name;
         EXPECT_NEAR(duration, decodedSeconds(path, d.sampleRate()), 0.05) << c.name;
@@ -82,11 +82,11 @@ TEST(Duration, SeeksInVbrLandOnTheSampleAsked)
     ToneSpec spec = vbrXing(6.0);
     ASSERT_TRUE(makeTone(path, spec));
     Decoder whole;
-    ASSERT_TRUE(whole.open(nativePath(path)));
+    ASSERT_TRUE(whole.open(nativePath(path).constData()));
     const std::vector<float> all = decodeAll(whole);
 
     Decoder d;
-    ASSERT_TRUE(d.open(nativePath(path)));
+    ASSERT_TRUE(d.open(nativePath(path).constData()));
     std::vector<float> buf(1000 * 2);
     for (int64_t frame : {int64_t(54321), int64_t(200000), int64_t(12), int64_t(100000)}) {
         d.seek(frame);

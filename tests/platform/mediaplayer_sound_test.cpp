@@ -81,11 +81,11 @@ public:
         return ms > 0 ? 10 * std::log10(ms) : -200;
     }
 
-    // Frequency from interpolated zero crossings, the median of 200 ms blocks.
+    // Frequency from interpolated zero crossings, the median of 100 ms blocks.
     double frequency(int64_t from, int64_t to, int ch) const
     {
         std::vector<double> estimates;
-        const int block = kRate / 5;
+        const int block = kRate / 10;
         for (int64_t b = from; b + block <= to; b += block) {
             double first = -1, last = -1;
             int crossings = 0;
@@ -210,9 +210,9 @@ TEST_F(PlayerSound, ToneLevelBalanceAndMuteAsHeard)
         left[i] = rec.levelDb(from, to, 0);
         right[i] = rec.levelDb(from, to, 1);
     }
-    const int64_t mid = onset + kRate * 3 / 10;
-    EXPECT_NEAR(rec.frequency(mid, mid + kRate / 2, 0), 440.0, 2.0);
-    EXPECT_NEAR(rec.frequency(mid, mid + kRate / 2, 1), 440.0, 2.0);
+    // The first four seconds all sound, if some more quietly.
+    EXPECT_NEAR(rec.frequency(onset + kRate / 4, onset + 4 * kRate - kRate / 4, 0), 440.0, 2.0);
+    EXPECT_NEAR(rec.frequency(onset + kRate / 4, onset + 4 * kRate - kRate / 4, 1), 440.0, 2.0);
     // sox's tone at half scale: -9 dBFS.
     EXPECT_NEAR(left[0], -9.0, 1.5);
     EXPECT_NEAR(right[0], left[0], 0.5);

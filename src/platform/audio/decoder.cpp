@@ -43,9 +43,9 @@ Decoder::~Decoder()
     }
 }
 
-bool Decoder::open(const QByteArray &nativePath)
+bool Decoder::open(const char *nativePath)
 {
-    if (!m_mh || mpg123_open(m_mh, nativePath.constData()) != MPG123_OK)
+    if (!m_mh || mpg123_open(m_mh, nativePath) != MPG123_OK)
         return false;
     if (mpg123_scan(m_mh) != MPG123_OK)
         return false;

@@ -1,7 +1,5 @@
 #pragma once
 // One open MP3 file decoded by libmpg123 to interleaved float stereo.
-#include <QByteArray>
-
 #include <cstdint>
 #include <memory>
 
@@ -20,7 +18,7 @@ public:
     // frame index, so that the length is exact and seeks land where asked,
     // VBR files included. This reads the whole file: never call it on the UI
     // thread.
-    bool open(const QByteArray &nativePath);
+    bool open(const char *nativePath);
 
     int sampleRate() const { return m_rate; }
     // Exact length in frames (samples per channel), encoder delay and

@@ -134,7 +134,7 @@ void Engine::reconcile(const Target &t)
         s.gen = t.gen;
         s.genSet = true;
         s.epochSet = false;
-        if (!t.path.isEmpty())
+        if (!t.path.empty())
             openFile(t);
     }
     if (!s.decoder)
@@ -169,7 +169,7 @@ void Engine::openFile(const Target &t)
 {
     State &s = *m_s;
     auto decoder = std::make_unique<Decoder>();
-    if (!decoder->open(t.path)) {
+    if (!decoder->open(t.path.c_str())) {
         post(EngineEvent::OpenFailed);
         return;
     }

@@ -3,14 +3,13 @@
 // feeds the output. The owner describes what it wants (a Target) and the
 // engine brings itself there; the engine reports back through a callback
 // that runs on the engine thread and must only hand the event on.
-#include <QByteArray>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace tw::audio {
@@ -23,7 +22,8 @@ enum class Mode { Stopped, Paused, Playing };
 
 struct Target {
     uint64_t gen = 0;        // file generation: a new one opens targetPath
-    QByteArray path;         // system spelling; empty: no file
+    std::string path;        // system spelling; empty: no file (a deep copy:
+                             // nothing is shared between the threads)
     uint64_t epoch = 0;      // position generation: a new one jumps to startPos
     double startPos = 0.0;   // seconds
     Mode mode = Mode::Stopped;
