@@ -71,22 +71,29 @@ void NewAlbum(App &app)
     app.ui.setPointer(Pointer::Default);
 }
 
+// Repeat, then random play, take a track step over; false when neither is on.
+static bool stepByMode(App &app, bool forward)
+{
+    PlayerState &st = app.st;
+    if (st.RepeatOn) {
+        restartTrack(app);
+        return true;
+    }
+    if (!st.RandomOn)
+        return false;
+    if (!st.RandomList.isEmpty()) {
+        const int count = static_cast<int>(st.RandomList.size());
+        st.RandomPos = forward ? wrapNext(st.RandomPos, count) : wrapPrev(st.RandomPos, count);
+        OpenAlbum(app, randomEntryAlbum(st.RandomList[st.RandomPos]));
+    }
+    return true;
+}
+
 void NextTrack(App &app)
 {
     PlayerState &st = app.st;
-    if (st.PlayList.isEmpty())
+    if (st.PlayList.isEmpty() || stepByMode(app, true))
         return;
-    if (st.RepeatOn) {
-        restartTrack(app);
-        return;
-    }
-    if (st.RandomOn) {
-        if (st.RandomList.isEmpty())
-            return;
-        st.RandomPos = wrapNext(st.RandomPos, static_cast<int>(st.RandomList.size()));
-        OpenAlbum(app, randomEntryAlbum(st.RandomList[st.RandomPos]));
-        return;
-    }
     if (st.PlayListIndex + 1 >= st.PlayList.size()) {
         OpenAlbum(app, wrapNext(st.CurAlbum, albumCount(app)));
         return;
@@ -97,19 +104,8 @@ void NextTrack(App &app)
 void PrevTrack(App &app)
 {
     PlayerState &st = app.st;
-    if (st.PlayList.isEmpty())
+    if (st.PlayList.isEmpty() || stepByMode(app, false))
         return;
-    if (st.RepeatOn) {
-        restartTrack(app);
-        return;
-    }
-    if (st.RandomOn) {
-        if (st.RandomList.isEmpty())
-            return;
-        st.RandomPos = wrapPrev(st.RandomPos, static_cast<int>(st.RandomList.size()));
-        OpenAlbum(app, randomEntryAlbum(st.RandomList[st.RandomPos]));
-        return;
-    }
     if (st.PlayListIndex > 0) {
         selectTrack(app, st.PlayListIndex - 1);
         return;

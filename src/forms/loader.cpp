@@ -178,8 +178,6 @@ void Loader::attach(App &app)
     connect(&app.Mplay, &MediaPlayer::NewStream, this, [this] { onNewStream(*app_); });
     connect(PlayList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { selectTrack(*app_, PlayList->row(item)); });
-    connect(PlayList, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { selectTrack(*app_, PlayList->row(item)); });
     wireHotSpots();
     wireMenus();
     Timer1->start();
