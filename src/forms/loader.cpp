@@ -474,6 +474,13 @@ void Loader::showEvent(QShowEvent *event)
     Phook->setFocus(); // the window's Activate: keys go to the focus holder
 }
 
+void Loader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Phook->setFocus();
+}
+
 void Loader::keyDown(QKeyEvent *event)
 {
     if (app_)

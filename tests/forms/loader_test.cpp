@@ -1,0 +1,98 @@
+#include "albums/stepping.h"
+#include "forms/hotspot.h"
+#include "skin/shape.h"
+#include "support/playerfixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QProcess>
+
+using namespace tw;
+
+class LoaderTest : public test::PlayerFixture {
+protected:
+    void click(QWidget *w, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &down);
+        pressedFace = showsFace(HotSpot::HsNeTrack, Face::Pnext, 1);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &up);
+    }
+    bool pressedFace = false;
+};
+
+TEST_F(LoaderTest, ControlsStandWhereTheLayoutPutsThem)
+{
+    EXPECT_EQ(loader->size(), QSize(350, 175));
+    EXPECT_EQ(loader->windowTitle(), "Tunewell");
+    const struct { QWidget *w; QRect r; const char *text; } rows[] = {
+        {loader->cover(), {4, 15, 156, 156}, nullptr},
+        {loader->labelWidget(Label::LbAlbum), {168, 15, 169, 12}, "唱片集/文件夹"},
+        {loader->labelWidget(Label::LbTrackName), {170, 114, 165, 12}, "曲目名称"},
+        {loader->labelWidget(Label::LbTrack), {203, 126, 95, 12}, "Track 0 of 0"},
+        {loader->labelWidget(Label::LbPos), {168, 130, 25, 10}, "00:00"},
+        {loader->labelWidget(Label::KHZ), {273, 100, 28, 10}, "00000"},
+        {loader->seekBack(), {168, 140, 169, 7}, nullptr},
+        {loader->hotSpot(HotSpot::HsExit), {335, 2, 10, 10}, nullptr},
+        {loader->hotSpot(HotSpot::HsPlay), {215, 155, 24, 12}, nullptr},
+        {loader->hotSpot(HsAlbum(26)), {184 + 16 * 8, 36 + 14 * 2, 10, 10}, nullptr},
+    };
+    for (const auto &r : rows) {
+        EXPECT_EQ(r.w->geometry(), r.r) << r.w->objectName().toStdString();
+        if (r.text)
+            EXPECT_EQ(static_cast<QLabel *>(r.w)->text(), QString::fromUtf8(r.text));
+    }
+    EXPECT_EQ(loader->hotSpot(HotSpot::HsRandom)->toolTip(), "随机播放");
+    EXPECT_TRUE(loader->playList()->isHidden());
+    EXPECT_EQ(loader->timer()->interval(), 250);
+    EXPECT_FALSE(loader->rect().intersects(loader->focusHolder()->geometry())); // never seen
+}
+
+TEST_F(LoaderTest, ShapeCutsTheKeyColourOut)
+{
+    loader->ShapeWindow();
+    const QRegion mask = loader->mask();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));     // a rounded corner
+    EXPECT_TRUE(mask.contains(QPoint(175, 87)));
+    EXPECT_EQ(mask, shapeRegion(loader->image(), 0xFFFF00FF));
+}
+
+TEST_F(LoaderTest, HotSpotsSendTheirCommands)
+{
+    music.addAlbum("a", 3);
+    start();
+    click(loader->hotSpot(HotSpot::HsNeTrack));
+    EXPECT_TRUE(pressedFace);                                 // pressed while held
+    EXPECT_TRUE(showsFace(HotSpot::HsNeTrack, Face::Pnext, 0)); // released after
+    EXPECT_EQ(where(), std::make_pair(0, 1));
+    click(loader->hotSpot(HotSpot::HsPrTrack), Qt::RightButton); // any button
+    EXPECT_EQ(where(), std::make_pair(0, 0));
+    click(loader->hotSpot(HotSpot::HsRepeat), Qt::RightButton);
+    EXPECT_TRUE(app->st.RepeatOn);
+
+    click(loader->hotSpot(HotSpot::HsSwitchList));
+    EXPECT_FALSE(loader->playList()->isHidden());
+    EXPECT_TRUE(showsFace(HotSpot::HsSwitchList, Face::PSwitch, 0));
+    click(loader->hotSpot(HotSpot::HsSwitchList));
+    EXPECT_TRUE(loader->playList()->isHidden());
+    EXPECT_TRUE(showsFace(HotSpot::HsSwitchList, Face::PSwitch, 1));
+    click(loader->cover()); // a left click on the cover shows the playlist
+    EXPECT_FALSE(loader->playList()->isHidden());
+}
+
+TEST_F(LoaderTest, SkinFolderChangesTheLook)
+{
+    QTemporaryDir programDir;
+    ASSERT_TRUE(QProcess::execute("cp", {"-r", TW_SOURCE_DIR "/skins/ember", programDir.filePath("skin")}) == 0);
+    Loader skinned(programDir.path());
+    App skinnedApp(skinned, player);
+    skinned.LoadSkin();
+    skinned.LayoutSkin();
+    EXPECT_EQ(skinned.labelWidget(Label::LbTrackName)->palette().color(QPalette::WindowText), QColor(0xFF, 0xAA, 0x50));
+    EXPECT_NE(skinned.image(), loader->image());
+    EXPECT_EQ(skinned.size(), QSize(350, 175));
+}
