@@ -10,6 +10,10 @@
 #include "settings/reg.h"
 #include "settings/regkeys.h"
 
+#include "platform/drivetype.h"
+#include "platform/paths.h"
+
+#include <QDir>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -80,6 +84,10 @@ void Load(App &app, const CommandLine &commandLine, const QString &programDir,
     st.TwipsPerPixelX = app.ui.twipsPerPixel().width();
     st.TwipsPerPixelY = app.ui.twipsPerPixel().height();
     st.AlbumRoot = commandLine.AlbumRoot;
+    // Until the first scan the folder list shows the current folder, so the
+    // lost-drive test has a real folder to look at while start-up yields.
+    st.Dir1 = folderForm(QDir::currentPath());
+    st.Dir1Device = deviceOf(st.Dir1);
     app.settingsFile = settingsFilePath(programDir, programName);
     st.HasSettingsFile = settingsFileExists(app.settingsFile);
     readStoredValues(st);
