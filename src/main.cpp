@@ -1,5 +1,6 @@
 #include "core/app.h"
 #include "core/commandline.h"
+#include "core/mpris.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "forms/loader.h"
@@ -44,12 +45,15 @@ int main(int argc, char **argv)
 
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Tunewell"));
+    application.setDesktopFileName(QStringLiteral("tunewell"));
     application.setQuitOnLastWindowClosed(true);
 
     MediaPlayer player;
     Loader loader(exe.absolutePath());
     App app(loader, player);
     loader.attach(app);
+    // The desktop's media controls, when there is a session bus.
+    Mpris mpris(app, &loader);
 
     UnixSignals unixSignals;
     QObject::connect(&unixSignals, &UnixSignals::terminateRequested, &loader, [&app] { ExitProgram(app); });

@@ -46,6 +46,7 @@ void LeaveRandom(App &app)
 {
     PlayerState &st = app.st;
     st.RandomOn = false;
+    app.notifyChanged();
     RandomOFF(app);
     app.ui.setLabel(Label::LbTrack,
                     trackCounter(st.PlayListIndex + 1, static_cast<int>(st.PlayList.size())));
@@ -112,6 +113,7 @@ void OptCurrantClick(App &app)
     if (st.CurAlbum < 0 || st.CurAlbum > kMaxRandomIndex)
         return;
     st.RandomOn = true;
+    app.notifyChanged();
     st.RandomList.clear();
     const int tracks = qMin(static_cast<int>(st.PlayList.size()), kMaxRandomIndex + 1);
     for (int t = 0; t < tracks; ++t)

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tw {
 
 class MediaPlayer;
@@ -23,6 +25,15 @@ struct App {
 
     QString settingsFile; // the start-up settings file's path
     bool closing = false; // the window is being closed by the program itself
+
+    // What the desktop's media controls show may have changed (the track,
+    // play modes, volume); set by the media-control service, which looks later.
+    std::function<void()> changed;
+    void notifyChanged() const
+    {
+        if (changed)
+            changed();
+    }
 };
 
 } // namespace tw

@@ -119,6 +119,7 @@ bool command(App &app, int code)
 
 void KeyPress(App &app, int keyCode)
 {
+    app.notifyChanged();
     // Track and album steps show the pause button released first.
     if (keyCode == 66 || keyCode == 90 || keyCode == 188 || keyCode == 190)
         app.ui.ShowFace(HotSpot::HsPause, Face::Ppause, 0);

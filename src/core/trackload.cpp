@@ -26,6 +26,7 @@ void LoadTrack(App &app)
 {
     PlayerState &st = app.st;
     Display &ui = app.ui;
+    app.notifyChanged();
 
     // The counter first, so a file the player refuses still shows its number.
     if (st.RandomOn)

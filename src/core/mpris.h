@@ -1,0 +1,89 @@
+#pragma once
+// Desktop media controls: the MPRIS service on the session bus. Media keys,
+// the desktop's sound menu and tools such as playerctl drive the player
+// through it, and every command they send takes the road a key press takes.
+// Changes reach the desktop as PropertiesChanged signals, never by polling.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+class QDBusObjectPath;
+class QWidget;
+
+namespace tw {
+
+struct App;
+class MprisPlayer;
+
+// The player's volume (hundredths of a decibel) as a linear gain, and a
+// gain back as a volume within the volume keys' range, -5000..0.
+double linearVolume(int hundredthsDb);
+int volumeFromLinear(double gain);
+
+// "Track n of m" of the counter label; false when the text is not one.
+bool parseTrackCounter(const QString &text, int *n, int *m);
+
+class Mpris : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *kServiceName = "org.mpris.MediaPlayer2.tunewell";
+    static constexpr const char *kObjectPath = "/org/mpris/MediaPlayer2";
+
+    // Claims the service when a session bus exists; without one it stays
+    // silent and the player runs as before. window is what Raise shows.
+    Mpris(App &app, QWidget *window, QObject *parent = nullptr);
+    ~Mpris() override;
+
+    // The bus name held, empty when none.
+    QString serviceName() const { return service_; }
+
+    // org.mpris.MediaPlayer2
+    void Raise();
+    void Quit();
+
+    // org.mpris.MediaPlayer2.Player
+    QString playbackStatus() const;
+    QString loopStatus() const;
+    void setLoopStatus(const QString &status);
+    bool shuffle() const;
+    void setShuffle(bool on);
+    double volume() const;
+    void setVolume(double gain);
+    qlonglong position() const; // microseconds
+    QVariantMap metadata() const;
+    bool albumOpen() const;
+
+    void Next();
+    void Previous();
+    void Pause();
+    void PlayPause();
+    void Stop();
+    void Play();
+    void Seek(qlonglong offsetUs);
+    void SetPosition(const QDBusObjectPath &track, qlonglong positionUs);
+
+private:
+    // The object path of the track now loaded, or the "no track" path.
+    QString trackId() const;
+    // Every Player property the desktop is told about when it changes.
+    QVariantMap playerProperties() const;
+    void scheduleCheck();
+    void checkChanges();
+    void seekTo(double seconds);
+
+    App &app_;
+    QPointer<QWidget> window_;
+    MprisPlayer *player_ = nullptr;
+    QString service_;
+    bool checkPending_ = false;
+
+    // What the desktop was last told, and where playback was at that time,
+    // so that a jump of the position can be announced as a seek.
+    QVariantMap shown_;
+    double shownPos_ = 0.0;
+    QElapsedTimer shownAt_;
+};
+
+} // namespace tw
