@@ -374,6 +374,14 @@ TEST_F(MprisInProcess, SeeksAreAnnounced)
     const double before = player.CurrentPosition();
     ctl({"position", "60"});
     EXPECT_NEAR(player.CurrentPosition(), before, 1.0);
+    output({"gdbus", "call", "--session", "--dest", "org.mpris.MediaPlayer2.tunewell", "--object-path",
+            "/org/mpris/MediaPlayer2", "--method", "org.mpris.MediaPlayer2.Player.SetPosition",
+            "'/org/tunewell/track/9_9'", "12000000"});
+    EXPECT_NEAR(player.CurrentPosition(), before, 1.0);
+    output({"gdbus", "call", "--session", "--dest", "org.mpris.MediaPlayer2.tunewell", "--object-path",
+            "/org/mpris/MediaPlayer2", "--method", "org.mpris.MediaPlayer2.Player.SetPosition",
+            "'/org/tunewell/track/0_0'", "12000000"});
+    EXPECT_NEAR(player.CurrentPosition(), 12.0, 0.5); // the current track's id is taken
 }
 
 TEST_F(MprisInProcess, RaiseShowsTheWindow)
