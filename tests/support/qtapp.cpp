@@ -16,7 +16,11 @@ void ensureGuiApp()
     if (qEnvironmentVariableIsEmpty("TW_TEST_ON_X"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TUNEWELL_AUDIO", qgetenv("TUNEWELL_AUDIO").isEmpty() ? "null" : qgetenv("TUNEWELL_AUDIO"));
-    static QApplication app(g_argc, g_argv);
+    // Never destroyed: Qt's own globals (the input devices a shown window
+    // creates) are made after a static application and would be gone before
+    // its destructor ran at exit.
+    static QApplication *const app = new QApplication(g_argc, g_argv);
+    Q_UNUSED(app);
 }
 
 void ensureCoreApp()
