@@ -14,12 +14,13 @@
 namespace tw::audio {
 
 namespace {
-constexpr int kChunkFrames = 4096;
-constexpr int kPlayingWaitMs = 20;
+constexpr int kChunkFrames = 8192;
+// While sound runs steadily the output wakes the engine when it wants more;
+// until it runs (start, drain) the engine looks more often, so that the
+// position it reports starts moving when the sound does.
+constexpr int kSteadyWaitMs = 500;
+constexpr int kStartingWaitMs = 20;
 constexpr int kIdleWaitMs = 250;
-// Position reads between two reports of the engine run on from the last
-// one, but never further than this, so a stall cannot run away.
-constexpr double kMaxExtrapolation = 0.04;
 } // namespace
 
 struct Engine::State {
@@ -30,6 +31,7 @@ struct Engine::State {
     uint64_t epoch = 0;
     Mode mode = Mode::Stopped;
     double rate = 1.0;
+    ChannelGains gains;
 
     AudioOutput *out = nullptr;
     int64_t outWritten = 0;
@@ -79,8 +81,10 @@ bool Engine::heardPosition(uint64_t gen, uint64_t epoch, double *seconds) const
         return false;
     double s = m_heard.seconds;
     if (m_heard.advancing) {
+        // Runs on from the last report, but not past what was buffered then,
+        // so that a stall cannot run away.
         const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_heard.stamp).count();
-        s += std::clamp(since, 0.0, kMaxExtrapolation) * m_heard.speed;
+        s += std::clamp(since, 0.0, m_heard.horizon) * m_heard.speed;
     }
     *seconds = s;
     return true;
@@ -110,14 +114,15 @@ void Engine::run()
         reconcile(t);
         State &s = *m_s;
         if (s.decoder && s.mode == Mode::Playing && s.out)
-            pump(t);
-        publish(t);
+            pump();
+        const bool advancing = publish(t);
         {
             std::lock_guard lock(m_mutex);
             if (m_quit || m_targetVersion != seen)
                 continue;
         }
-        const int timeout = s.mode == Mode::Playing && s.out ? kPlayingWaitMs : kIdleWaitMs;
+        const bool playing = s.mode == Mode::Playing && s.out;
+        const int timeout = !playing ? kIdleWaitMs : advancing ? kSteadyWaitMs : kStartingWaitMs;
         AudioOutput *waiter = s.out ? s.out : m_pulse ? static_cast<AudioOutput *>(m_pulse.get()) : m_silent.get();
         waiter->wait(timeout);
     }
@@ -148,6 +153,9 @@ void Engine::reconcile(const Target &t)
     if (t.rate != s.rate)
         changeRate(t.rate);
     s.mode = t.mode;
+    s.gains = channelGains(t.volume, t.balance, t.mute);
+    if (s.out)
+        s.out->setGains(s.gains);
     switch (s.mode) {
     case Mode::Stopped:
         closeOutput();
@@ -195,23 +203,26 @@ void Engine::reposition(double seconds)
 void Engine::changeRate(double rate)
 {
     State &s = *m_s;
-    // Go on from the last frame written, so nothing is skipped or repeated
-    // when what the time stretcher still held is dropped.
-    const double at = s.out ? s.map.peek(s.outWritten) : double(s.decoder->position());
+    // The output holds a long stretch at the old rate: drop it and go on
+    // from what is heard now, so the new rate is heard at once and nothing
+    // is skipped or repeated.
+    const double at = s.out ? s.map.fileFrameAt(s.out->playedFrames()) : double(s.decoder->position());
+    closeOutput();
     s.rate = rate;
     s.decoder->seek(int64_t(std::llround(at)));
     if (rate != 1.0)
         s.stretch.reset(s.decoder->sampleRate(), rate);
     s.stretchFlushed = false;
     s.inputDone = false;
-    if (!s.out)
-        s.map.reset(double(s.decoder->position()));
+    s.endedPosted = false;
+    s.map.reset(double(s.decoder->position()));
 }
 
 void Engine::startOutput()
 {
     State &s = *m_s;
     s.out = m_pulse ? static_cast<AudioOutput *>(m_pulse.get()) : m_silent.get();
+    s.out->setGains(s.gains);
     s.out->start(s.decoder->sampleRate());
     s.outWritten = 0;
     s.map.reset(double(s.decoder->position()));
@@ -258,13 +269,14 @@ int Engine::produce(float *out, int maxFrames, double *fileFrame, double *ratio)
     }
 }
 
-void Engine::pump(const Target &t)
+void Engine::pump()
 {
     State &s = *m_s;
     if (s.out == m_pulse.get() && m_pulse->unreachable()) {
         // No sound server: play on into the silent sink at real speed.
         m_pulse->close();
         s.out = m_silent.get();
+        s.out->setGains(s.gains);
         s.out->start(s.decoder->sampleRate());
         s.outWritten = 0;
         s.map.reset(double(s.decoder->position()));
@@ -275,7 +287,6 @@ void Engine::pump(const Target &t)
         post(EngineEvent::OutputFailed);
         return;
     }
-    const ChannelGains gains = channelGains(t.volume, t.balance, t.mute);
     while (!s.inputDone) {
         const int64_t writable = s.out->writableFrames();
         if (writable <= 0)
@@ -286,7 +297,6 @@ void Engine::pump(const Target &t)
             s.inputDone = true;
             break;
         }
-        applyGains(s.buf.data(), size_t(n), gains);
         s.out->write(s.buf.data(), n);
         s.map.add(s.outWritten, fileFrame, ratio);
         s.outWritten += n;
@@ -300,7 +310,7 @@ void Engine::pump(const Target &t)
     }
 }
 
-void Engine::publish(const Target &)
+bool Engine::publish(const Target &)
 {
     State &s = *m_s;
     HeardPosition h;
@@ -315,12 +325,14 @@ void Engine::publish(const Target &)
             const int64_t played = s.out->playedFrames();
             frame = s.map.fileFrameAt(played);
             h.advancing = s.mode == Mode::Playing && played > 0 && played < s.outWritten;
+            h.horizon = double(s.outWritten - played) / s.decoder->sampleRate();
         }
         const double rate = s.decoder->sampleRate();
         h.seconds = std::clamp(frame / rate, 0.0, double(s.decoder->length()) / rate);
     }
     std::lock_guard lock(m_mutex);
     m_heard = h;
+    return h.advancing;
 }
 
 void Engine::post(EngineEvent::Kind kind, double duration)

@@ -49,6 +49,7 @@ struct HeardPosition {
     double seconds = 0.0;
     bool advancing = false;  // sound is running: extrapolate from the stamp
     double speed = 1.0;
+    double horizon = 0.0;    // seconds of output still buffered at the stamp
     std::chrono::steady_clock::time_point stamp;
 };
 
@@ -77,9 +78,10 @@ private:
     void changeRate(double rate);
     void startOutput();
     void closeOutput();
-    void pump(const Target &t);
+    void pump();
     int produce(float *out, int maxFrames, double *fileFrame, double *ratio);
-    void publish(const Target &t);
+    // Reports what is heard; true while the sound runs.
+    bool publish(const Target &t);
     void post(EngineEvent::Kind kind, double duration = 0.0);
 
     Listener m_listener;

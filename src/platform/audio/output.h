@@ -1,6 +1,8 @@
 #pragma once
 // Where decoded, mixed audio goes: interleaved float stereo at the file's
 // rate. Every call comes from the engine thread except wakeup().
+#include "platform/audio/mixer.h"
+
 #include <cstdint>
 
 namespace tw::audio {
@@ -21,6 +23,9 @@ public:
     virtual void write(const float *interleavedStereo, int64_t frames) = 0;
     // Paused holds what is buffered and stops the clock.
     virtual void setPaused(bool paused) = 0;
+    // Volume, balance and mute, heard at once, buffered sound included.
+    // Kept across streams: a stream starts with the last gains set.
+    virtual void setGains(ChannelGains gains) = 0;
     // Frames heard so far, the output's own latency taken off.
     virtual int64_t playedFrames() = 0;
     // No more comes: play out what is buffered, however little.
@@ -34,6 +39,7 @@ public:
     virtual bool broken() const { return false; }
 
     // Waits until there is something to do, a wakeup() or the timeout.
+    // An output may return earlier when it needs feeding or has drained.
     virtual void wait(int timeoutMs) = 0;
     // Ends a wait(); safe from any thread.
     virtual void wakeup() = 0;

@@ -8,12 +8,28 @@ namespace tw::audio {
 
 namespace {
 constexpr int kFrameBytes = 2 * sizeof(float);
-// What is buffered ahead of the ear: pause, seek, volume and rate changes
-// are heard after at most this long.
-constexpr int kTargetMs = 40;
-constexpr int kRequestMs = 10;
+// What is buffered ahead of the ear, and how much of it is topped up at a
+// time: the engine wakes about once per request. Nothing that must be heard
+// at once waits for this buffer to play out (see the header).
+constexpr int kTargetMs = 1000;
+constexpr int kRequestMs = 250;
 // A server that accepts the connection but never answers counts as absent.
 constexpr auto kConnectTimeout = std::chrono::seconds(3);
+
+pa_cvolume toVolume(ChannelGains gains)
+{
+    pa_cvolume v;
+    pa_cvolume_init(&v);
+    v.channels = 2;
+    v.values[0] = pa_sw_volume_from_linear(gains.left);
+    v.values[1] = pa_sw_volume_from_linear(gains.right);
+    return v;
+}
+
+bool sameGains(ChannelGains a, ChannelGains b)
+{
+    return a.left == b.left && a.right == b.right;
+}
 } // namespace
 
 PulseOutput::PulseOutput() : m_loop(pa_mainloop_new()) {}
@@ -85,6 +101,7 @@ void PulseOutput::close()
         pa_stream_unref(m_stream);
         m_stream = nullptr;
     }
+    m_gainsSent = false;
     m_written = 0;
 }
 
@@ -103,6 +120,8 @@ void PulseOutput::service()
             const pa_stream_state_t sst = pa_stream_get_state(m_stream);
             if (sst == PA_STREAM_FAILED || sst == PA_STREAM_TERMINATED)
                 m_broken = true;
+            else if (sst == PA_STREAM_READY)
+                sendGains();
         }
     } else if (cst == PA_CONTEXT_FAILED || cst == PA_CONTEXT_TERMINATED) {
         if (m_ctxWasReady)
@@ -132,11 +151,38 @@ void PulseOutput::createStream()
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &spec));
     attr.fragsize = uint32_t(-1);
-    int flags = PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY;
+    int flags = PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE;
     if (m_paused)
         flags |= PA_STREAM_START_CORKED;
-    if (pa_stream_connect_playback(m_stream, nullptr, &attr, pa_stream_flags_t(flags), nullptr, nullptr) < 0)
+    // The stream starts at the player's volume: not a moment at another.
+    const pa_cvolume volume = toVolume(m_gains);
+    m_sentGains = m_gains;
+    m_gainsSent = true;
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, pa_stream_flags_t(flags), &volume, nullptr) < 0)
         m_broken = true;
+}
+
+void PulseOutput::setGains(ChannelGains gains)
+{
+    m_gains = gains;
+    sendGains();
+}
+
+// The server applies the stream's volume to what it mixes next, buffered
+// sound included; a gain of 0 is silence.
+void PulseOutput::sendGains()
+{
+    if (m_gainsSent && sameGains(m_sentGains, m_gains))
+        return;
+    if (!streamReady())
+        return;  // sent with the stream once it is up
+    const pa_cvolume volume = toVolume(m_gains);
+    if (pa_operation *op = pa_context_set_sink_input_volume(m_ctx, pa_stream_get_index(m_stream), &volume, nullptr,
+                                                            nullptr)) {
+        pa_operation_unref(op);
+        m_sentGains = m_gains;
+        m_gainsSent = true;
+    }
 }
 
 bool PulseOutput::streamReady() const
@@ -150,7 +196,13 @@ int64_t PulseOutput::writableFrames()
     if (m_broken || !streamReady())
         return 0;
     const size_t bytes = pa_stream_writable_size(m_stream);
-    return bytes == size_t(-1) ? 0 : int64_t(bytes / kFrameBytes);
+    if (bytes == size_t(-1))
+        return 0;
+    // Top up in whole requests, not in the crumbs that free up between two.
+    const pa_buffer_attr *attr = pa_stream_get_buffer_attr(m_stream);
+    if (attr && bytes < attr->minreq)
+        return 0;
+    return int64_t(bytes / kFrameBytes);
 }
 
 void PulseOutput::write(const float *samples, int64_t frames)

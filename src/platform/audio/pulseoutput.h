@@ -1,7 +1,9 @@
 #pragma once
 // Output to the desktop's sound server through libpulse, with a main loop
-// that the engine thread runs itself: no extra thread, and a small buffer so
-// that pause, seek and volume are heard at once.
+// that the engine thread runs itself: no extra thread. The buffer is large,
+// so the engine wakes a few times a second; what must be heard at once goes
+// around it: volume, balance and mute are the stream's volume on the server,
+// pause corks the stream, and a seek or a new rate starts a fresh stream.
 #include "platform/audio/output.h"
 
 #include <chrono>
@@ -24,6 +26,7 @@ public:
     int64_t writableFrames() override;
     void write(const float *interleavedStereo, int64_t frames) override;
     void setPaused(bool paused) override;
+    void setGains(ChannelGains gains) override;
     int64_t playedFrames() override;
     void drain() override;
     bool drained() override;
@@ -38,6 +41,7 @@ private:
     void service();
     void createStream();
     bool streamReady() const;
+    void sendGains();
     static void onDrained(pa_stream *, int success, void *self);
 
     pa_mainloop *m_loop = nullptr;
@@ -52,6 +56,9 @@ private:
     bool m_drainDone = false;
     bool m_unreachable = false;
     bool m_broken = false;
+    ChannelGains m_gains;
+    ChannelGains m_sentGains;
+    bool m_gainsSent = false;
     int m_rate = 44100;
     int64_t m_written = 0;
 };

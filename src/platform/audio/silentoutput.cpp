@@ -1,12 +1,15 @@
 #include "platform/audio/silentoutput.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tw::audio {
 
 namespace {
-constexpr int kBufferMs = 40;
-constexpr int kChunkMs = 10;
+// Like the sound server's buffer: topped up a chunk at a time, so the engine
+// sleeps most of the time.
+constexpr int kBufferMs = 1000;
+constexpr int kChunkMs = 250;
 } // namespace
 
 void SilentOutput::start(int sampleRate)
@@ -72,8 +75,18 @@ bool SilentOutput::drained()
 
 void SilentOutput::wait(int timeoutMs)
 {
-    if (m_open && !m_paused && m_written > int64_t(m_played))
-        timeoutMs = std::min(timeoutMs, kChunkMs);
+    if (m_open && !m_paused) {
+        advance();
+        // Sleep until a chunk can be written, or, when nothing more came,
+        // until all is played and the end can be told.
+        const double ahead = double(m_written) - m_played;
+        const double room = double(m_bufferFrames) * (kBufferMs - kChunkMs) / kBufferMs;
+        if (ahead > 0) {
+            const double frames = ahead > room ? ahead - room : ahead;
+            const int ms = int(std::ceil(frames * 1000.0 / m_rate));
+            timeoutMs = std::clamp(ms, 1, timeoutMs);
+        }
+    }
     std::unique_lock lock(m_wakeMutex);
     m_wakeCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_woken; });
     m_woken = false;

@@ -17,6 +17,7 @@ public:
     int64_t writableFrames() override;
     void write(const float *interleavedStereo, int64_t frames) override;
     void setPaused(bool paused) override;
+    void setGains(ChannelGains) override {}
     int64_t playedFrames() override;
     void drain() override {}
     bool drained() override;
