@@ -298,3 +298,77 @@ TEST_F(PlayerSound, PositionIsWhatIsHeard)
     // 50 ms, plus the recorder's own 10 ms buffer.
     EXPECT_NEAR(positionThen, 1.0, 0.06);
 }
+
+// The sound server holds a long buffer ahead of the ear: a change of volume
+// or mute must still be heard at once, not when that buffer has played out.
+TEST_F(PlayerSound, VolumeAndMuteAreHeardWithin50Ms)
+{
+    const QString path = dir->filePath("tone3.mp3");
+    ASSERT_TRUE(makeTone(path, cbr128(3.0)));
+    openAndWait(path);
+    pumpFor(200);
+    Recorder &rec = *recorder;
+    const int64_t from = rec.frames();
+
+    // (wall time, frames recorded), to put recorded frames on the clock.
+    struct Mark {
+        double wall;
+        int64_t frames;
+    };
+    std::vector<Mark> marks;
+    QElapsedTimer clock;
+    auto now = [&] { return clock.nsecsElapsed() / 1e9; };
+    auto runUntil = [&](double seconds) {
+        while (now() < seconds) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            marks.push_back({now(), rec.frames()});
+            QThread::msleep(1);
+        }
+    };
+    player->Play();
+    clock.start();
+    runUntil(0.8);
+    const double quieterAt = now();
+    player->setVolume(-2000);
+    runUntil(1.4);
+    const double mutedAt = now();
+    player->setMute(true);
+    runUntil(2.0);
+    player->Stop();
+
+    // Wall time at which a frame was played (the recorder's own buffering
+    // only makes it later), and the frame being recorded at a wall time.
+    auto wallOf = [&](int64_t f) {
+        for (const Mark &m : marks)
+            if (m.frames > f)
+                return m.wall - double(m.frames - f) / kRate;
+        return -1.0;
+    };
+    auto frameAt = [&](double wall) {
+        int64_t f = from;
+        for (const Mark &m : marks)
+            if (m.wall <= wall)
+                f = m.frames;
+        return f;
+    };
+    // The first 10 ms block from a frame on whose level is below the threshold.
+    auto firstBelow = [&](int64_t start, double db) -> int64_t {
+        const int block = kRate / 100;
+        for (int64_t b = start; b + block <= rec.frames(); b += block)
+            if (rec.levelDb(b, b + block, 0) < db && rec.levelDb(b, b + block, 1) < db)
+                return b;
+        return -1;
+    };
+    ASSERT_GE(rec.firstLoud(from), 0) << "nothing was heard";
+    // Full level is -9 dBFS, -29 after the change, silence when muted. The
+    // null sink renders a block at a time, so a change may seem to come up
+    // to a block early.
+    const int64_t quieter = firstBelow(std::max(from, frameAt(quieterAt) - kRate / 10), -19.0);
+    ASSERT_GE(quieter, 0);
+    EXPECT_LT(wallOf(quieter) - quieterAt, 0.05) << "volume heard late";
+    EXPECT_GT(wallOf(quieter) - quieterAt, -0.03) << "quieter before the change";
+    const int64_t muted = firstBelow(std::max(from, frameAt(mutedAt) - kRate / 10), -60.0);
+    ASSERT_GE(muted, 0);
+    EXPECT_LT(wallOf(muted) - mutedAt, 0.05) << "mute heard late";
+    EXPECT_GT(wallOf(muted) - mutedAt, -0.03) << "muted before the change";
+}
