@@ -121,6 +121,21 @@ TEST_F(Program, RemembersItsPositionAndEndsOnSignals)
     EXPECT_TRUE(after.contains("\"Left\"=\"3000\"")) << after.toStdString();
 }
 
+TEST_F(Program, ExitButtonShutsDownInOrder)
+{
+    music.addAlbum("album", 1);
+    start(first, music.root());
+    const QString id = windowNamed("^01$");
+    ASSERT_FALSE(id.isEmpty());
+    const QPoint pos = windowPos(id);
+    // The exit button's hot spot: 15 pixels in from the right edge, 2 down.
+    run("xdotool", {"mousemove", QString::number(pos.x() + 340), QString::number(pos.y() + 7), "click", "1"});
+    ASSERT_TRUE(ends(first));
+    EXPECT_EQ(first.exitCode(), 0);
+    const QByteArray after = registry();
+    EXPECT_TRUE(after.contains("\"Top\"=\"-1\"")) << after.toStdString();
+}
+
 TEST_F(Program, StoredPositionAboveTheScreenCentresAndForgets)
 {
     music.addAlbum("album", 1);
