@@ -15,7 +15,10 @@ bool ItemReader::fillLine()
         return true;
     if (device_.atEnd())
         return false;
+    const bool first = device_.pos() == 0;
     line_ = device_.readLine(kMaxLine);
+    if (first && line_.startsWith("\xEF\xBB\xBF")) // a byte-order mark from an editor
+        line_.remove(0, 3);
     if (line_.endsWith('\n'))
         line_.chop(1);
     if (line_.endsWith('\r'))
@@ -49,6 +52,9 @@ QString ItemReader::nextItem()
         const qsizetype comma = line_.indexOf(',', pos_);
         const qsizetype end = comma < 0 ? line_.size() : comma;
         item = line_.mid(pos_, end - pos_);
+        // Blanks after an item do not belong to it either.
+        while (item.endsWith(' ') || item.endsWith('\t'))
+            item.chop(1);
         pos_ = end;
     }
     if (pos_ < line_.size()) {

@@ -1,9 +1,10 @@
 #pragma once
 // Reads a text file item by item, the way the player's small text files
 // (the start-up settings file, a skin's colour file) are written: an item
-// ends at a comma or at the end of a line, blanks in front of it are
-// skipped, and an item in double quotes is taken without its quotes, commas
-// and all. Lines may end in CR LF or LF.
+// ends at a comma or at the end of a line, blanks around it are dropped,
+// and an item in double quotes is taken as it stands without its quotes,
+// commas and all. Lines may end in CR LF or LF; a leading byte-order mark
+// is skipped.
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>

@@ -1,5 +1,8 @@
 #include "skin/colorins.h"
 
+#include "platform/itemreader.h"
+
+#include <QBuffer>
 #include <QFile>
 
 #include <cctype>
@@ -15,7 +18,6 @@ constexpr std::array<const char *, kColourKeyCount> kKeyNames{
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 QByteArray trimBlanks(QByteArray text)
 {
@@ -27,77 +29,6 @@ QByteArray trimBlanks(QByteArray text)
     return text.mid(b, e - b);
 }
 
-// Reads the file as a sequence of items: an item ends at a comma or a line
-// end (either is consumed with it), a quoted item at its closing quote.
-class ItemReader {
-public:
-    enum class End { Comma, LineEnd, FileEnd };
-    struct Item {
-        QByteArray text;
-        End end = End::FileEnd;
-    };
-
-    explicit ItemReader(const QByteArray &text) : text_(text)
-    {
-        if (text_.startsWith("\xEF\xBB\xBF")) // a byte-order mark from an editor
-            pos_ = 3;
-    }
-
-    bool atEnd() const { return pos_ >= text_.size(); }
-
-    Item next()
-    {
-        while (!atEnd() && isBlank(text_[pos_]))
-            ++pos_;
-        Item item;
-        if (!atEnd() && text_[pos_] == '"') {
-            const qsizetype start = ++pos_;
-            qsizetype close = text_.indexOf('"', start);
-            if (close < 0)
-                close = text_.size();
-            item.text = text_.mid(start, close - start);
-            pos_ = qMin(close + 1, text_.size());
-            // Whatever stands between the closing quote and the delimiter is dropped.
-            while (!atEnd() && text_[pos_] != ',' && !isLineEnd(text_[pos_]))
-                ++pos_;
-        } else {
-            const qsizetype start = pos_;
-            while (!atEnd() && text_[pos_] != ',' && !isLineEnd(text_[pos_]))
-                ++pos_;
-            // Blanks after an item do not belong to it, so "[ALBUM]  " is still the key.
-            item.text = trimBlanks(text_.mid(start, pos_ - start));
-        }
-        item.end = consumeDelimiter();
-        return item;
-    }
-
-    // The rest of the current line, its line end consumed.
-    QByteArray restOfLine()
-    {
-        const qsizetype start = pos_;
-        while (!atEnd() && !isLineEnd(text_[pos_]))
-            ++pos_;
-        QByteArray line = text_.mid(start, pos_ - start);
-        consumeDelimiter();
-        return line;
-    }
-
-private:
-    End consumeDelimiter()
-    {
-        if (atEnd())
-            return End::FileEnd;
-        const char c = text_[pos_++];
-        if (c == ',')
-            return End::Comma;
-        if (c == '\r' && !atEnd() && text_[pos_] == '\n')
-            ++pos_;
-        return End::LineEnd;
-    }
-
-    const QByteArray &text_;
-    qsizetype pos_ = 0;
-};
 
 int keyIndex(const QByteArray &item)
 {
@@ -185,24 +116,23 @@ bool parseColourValue(const QByteArray &raw, SkinColour *colour)
 
 void readColourIns(const QByteArray &text, SkinColours &colours)
 {
-    ItemReader reader(text);
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    ItemReader reader(buffer);
     while (!reader.atEnd()) {
-        const ItemReader::Item item = reader.next();
-        if (item.text.startsWith(';'))
+        const QByteArray item = reader.nextItem().toUtf8();
+        if (item.startsWith(';'))
             continue;
-        const int key = keyIndex(item.text);
+        const int key = keyIndex(item);
         if (key < 0)
             continue;
-        QByteArray value;
-        if (item.end == ItemReader::End::Comma) {
-            value = reader.restOfLine();
-        } else if (item.end == ItemReader::End::LineEnd && !reader.atEnd()) {
-            value = reader.restOfLine();
-        } else {
-            break; // a key on the last line has no value
-        }
+        // The value is the rest of the key's line after a comma, else the
+        // whole next line; a key on the last line has none.
+        if (reader.atEnd())
+            break;
         SkinColour colour;
-        if (parseColourValue(value, &colour))
+        if (parseColourValue(reader.restOfLine().toUtf8(), &colour))
             colours.value[key] = colour;
     }
 }
