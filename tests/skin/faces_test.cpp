@@ -3,6 +3,8 @@
 #include "skin/faces.h"
 #include "skin/transblit.h"
 
+#include "support/images.h"
+
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
@@ -10,12 +12,7 @@
 namespace tw {
 namespace {
 
-QImage solid(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
+using test::solid;
 
 // Every pixel different, so a misplaced copy cannot go unnoticed.
 QImage noise(int w, int h, quint32 seed, double keyShare = 0.0)

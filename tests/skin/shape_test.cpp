@@ -4,6 +4,8 @@
 #include "skin/skin.h"
 #include "skin/transblit.h"
 
+#include "support/images.h"
+
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
@@ -11,12 +13,7 @@
 namespace tw {
 namespace {
 
-QImage solid(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
+using test::solid;
 
 void expectSame(const QRegion &a, const QRegion &b, const char *what)
 {
