@@ -166,8 +166,9 @@ TEST(RelativeNames, BelowTheRootFolderAndBelowAnother)
     EXPECT_EQ(relativeAlbumName("/music", "/music"), "");
 }
 
-// A folder that cannot be listed is skipped and the walk goes on. Root may
-// list anything, so the scan runs in a child process as an ordinary user.
+// A folder that cannot be listed is skipped and the walk goes on, and a
+// start folder that cannot be listed is refused. Root may list anything, so
+// the scans run in a child process as an ordinary user.
 TEST_F(Scan, UnreadableFolderIsSkipped)
 {
     touch(path("a/1.mp3"));
@@ -190,7 +191,10 @@ TEST_F(Scan, UnreadableFolderIsSkipped)
         if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(3);
         ScanCollection(app, tmp.path());
-        const QByteArray out = relativeAlbums().join('|').toUtf8();
+        QByteArray out = relativeAlbums().join('|').toUtf8();
+        // A start folder without permission is refused with its reason.
+        ScanCollection(app, path("locked"));
+        out += '\n' + ui.messages.join('|').toUtf8();
         [[maybe_unused]] auto n = ::write(fds[1], out.constData(), out.size());
         ::_exit(0);
     }
@@ -203,7 +207,7 @@ TEST_F(Scan, UnreadableFolderIsSkipped)
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(got, "/a|/z");
+    EXPECT_EQ(got, "/a|/z\nError in Path >Permission denied");
 }
 
 TEST_F(Scan, LostDriveTest)

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace tw;
 
 TEST(SettingsFile, NamedAfterTheProgram)
@@ -46,4 +49,26 @@ TEST(SettingsFile, ItemsInOrderQuotesAndBlanks)
                                    "Randomise = True", "Wallpaper=True",
                                    QString::fromUtf8("\x01\xff binary")}));
     EXPECT_FALSE(readSettingsItems(dir.filePath("missing.twl")).has_value());
+}
+
+// A settings file that cannot be read is reported (start-up shows "error ").
+// Root reads everything, so the check runs as an ordinary user.
+TEST(SettingsFile, UnreadableFileHasNoItems)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tunewell.twl");
+    ASSERT_TRUE(test::writeFile(path, "Randomise=True"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(path, QFile::WriteOwner);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        ::_exit(settingsFileExists(path) && !readSettingsItems(path).has_value() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
