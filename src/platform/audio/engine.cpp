@@ -21,6 +21,7 @@ constexpr int kChunkFrames = 8192;
 constexpr int kSteadyWaitMs = 500;
 constexpr int kStartingWaitMs = 20;
 constexpr int kIdleWaitMs = 250;
+constexpr int kEndWaitMs = 5;
 } // namespace
 
 struct Engine::State {
@@ -115,14 +116,19 @@ void Engine::run()
         State &s = *m_s;
         if (s.decoder && s.mode == Mode::Playing && s.out)
             pump();
-        const bool advancing = publish(t);
+        const HeardPosition heard = publish(t);
         {
             std::lock_guard lock(m_mutex);
             if (m_quit || m_targetVersion != seen)
                 continue;
         }
-        const bool playing = s.mode == Mode::Playing && s.out;
-        const int timeout = !playing ? kIdleWaitMs : advancing ? kSteadyWaitMs : kStartingWaitMs;
+        int timeout = kIdleWaitMs;
+        if (s.mode == Mode::Playing && s.out) {
+            timeout = heard.advancing ? kSteadyWaitMs : kStartingWaitMs;
+            // The end is told when it is heard: wake up for it.
+            if (heard.advancing && s.inputDone && !s.endedPosted)
+                timeout = std::clamp(int(std::ceil(heard.horizon * 1000.0)), kEndWaitMs, timeout);
+        }
         AudioOutput *waiter = s.out ? s.out : m_pulse ? static_cast<AudioOutput *>(m_pulse.get()) : m_silent.get();
         waiter->wait(timeout);
     }
@@ -310,7 +316,7 @@ void Engine::pump()
     }
 }
 
-bool Engine::publish(const Target &)
+HeardPosition Engine::publish(const Target &)
 {
     State &s = *m_s;
     HeardPosition h;
@@ -332,7 +338,7 @@ bool Engine::publish(const Target &)
     }
     std::lock_guard lock(m_mutex);
     m_heard = h;
-    return h.advancing;
+    return h;
 }
 
 void Engine::post(EngineEvent::Kind kind, double duration)

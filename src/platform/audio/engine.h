@@ -80,8 +80,8 @@ private:
     void closeOutput();
     void pump();
     int produce(float *out, int maxFrames, double *fileFrame, double *ratio);
-    // Reports what is heard; true while the sound runs.
-    bool publish(const Target &t);
+    // Reports what is heard, and returns the report.
+    HeardPosition publish(const Target &t);
     void post(EngineEvent::Kind kind, double duration = 0.0);
 
     Listener m_listener;

@@ -13,6 +13,7 @@ constexpr int kFrameBytes = 2 * sizeof(float);
 // at once waits for this buffer to play out (see the header).
 constexpr int kTargetMs = 1000;
 constexpr int kRequestMs = 250;
+constexpr int kStartMs = 50;
 // A server that accepts the connection but never answers counts as absent.
 constexpr auto kConnectTimeout = std::chrono::seconds(3);
 
@@ -80,6 +81,7 @@ void PulseOutput::start(int sampleRate)
     m_wanted = true;
     m_paused = false;
     m_drainDone = false;
+    m_draining = false;
     m_unreachable = false;
     m_broken = false;
     m_rate = sampleRate;
@@ -102,7 +104,9 @@ void PulseOutput::close()
         m_stream = nullptr;
     }
     m_gainsSent = false;
+    m_draining = false;
     m_written = 0;
+    m_ranBefore = {};
 }
 
 // Follows the connection: opens the stream once the server is ready, and
@@ -148,10 +152,15 @@ void PulseOutput::createStream()
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(pa_usec_to_bytes(kTargetMs * PA_USEC_PER_MSEC, &spec));
-    attr.prebuf = uint32_t(-1);
+    // Start as soon as a little is there, not once the whole buffer is: a
+    // seek near the end writes less than that, and the clock runs only
+    // while the stream plays.
+    attr.prebuf = uint32_t(pa_usec_to_bytes(kStartMs * PA_USEC_PER_MSEC, &spec));
     attr.minreq = uint32_t(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &spec));
     attr.fragsize = uint32_t(-1);
-    int flags = PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE;
+    // The sink is asked for a latency to match the buffer, so that it does
+    // not run seconds ahead of the ear.
+    int flags = PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY;
     if (m_paused)
         flags |= PA_STREAM_START_CORKED;
     // The stream starts at the player's volume: not a moment at another.
@@ -209,8 +218,11 @@ void PulseOutput::write(const float *samples, int64_t frames)
 {
     if (!streamReady() || frames <= 0)
         return;
-    if (pa_stream_write(m_stream, samples, size_t(frames) * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) == 0)
+    if (pa_stream_write(m_stream, samples, size_t(frames) * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) == 0) {
+        if (m_written == 0 && !m_paused)
+            m_runSince = std::chrono::steady_clock::now();
         m_written += frames;
+    }
 }
 
 void PulseOutput::setPaused(bool paused)
@@ -218,6 +230,11 @@ void PulseOutput::setPaused(bool paused)
     if (paused == m_paused)
         return;
     m_paused = paused;
+    const auto now = std::chrono::steady_clock::now();
+    if (paused && m_written > 0)
+        m_ranBefore += now - m_runSince;
+    else
+        m_runSince = now;
     if (streamReady()) {
         if (pa_operation *op = pa_stream_cork(m_stream, paused ? 1 : 0, nullptr, nullptr))
             pa_operation_unref(op);
@@ -231,19 +248,33 @@ int64_t PulseOutput::playedFrames()
     pa_usec_t usec = 0;
     if (pa_stream_get_time(m_stream, &usec) < 0)
         return 0;
-    const int64_t frames = int64_t(usec * uint64_t(m_rate) / PA_USEC_PER_SEC);
+    int64_t frames = int64_t(usec * uint64_t(m_rate) / PA_USEC_PER_SEC);
+    // A stream cannot have played more than the time it ran: a timing
+    // report taken while the sink ran far ahead must not end a track early.
+    auto ran = m_ranBefore;
+    if (!m_paused && m_written > 0)
+        ran += std::chrono::steady_clock::now() - m_runSince;
+    frames = std::min(frames, int64_t(std::chrono::duration<double>(ran).count() * m_rate));
     return std::min(frames, m_written);
 }
 
-void PulseOutput::onDrained(pa_stream *, int success, void *self)
+void PulseOutput::onDrained(pa_stream *stream, int success, void *self)
 {
     auto *out = static_cast<PulseOutput *>(self);
-    out->m_drainDone = success != 0;
+    if (!success)
+        return;
+    out->m_drainDone = true;
+    out->m_drainDoneAt = std::chrono::steady_clock::now();
+    const pa_timing_info *timing = pa_stream_get_timing_info(stream);
+    out->m_sinkHeld = std::chrono::microseconds(timing ? timing->sink_usec : 0);
 }
 
 void PulseOutput::drain()
 {
-    if (m_drainOp || m_drainDone || !streamReady())
+    if (!streamReady())
+        return;
+    m_draining = true;
+    if (m_drainOp || m_drainDone)
         return;
     m_drainOp = pa_stream_drain(m_stream, &PulseOutput::onDrained, this);
 }
@@ -251,8 +282,15 @@ void PulseOutput::drain()
 bool PulseOutput::drained()
 {
     service();
-    if (m_written == 0 || m_drainDone)
+    if (m_written == 0)
         return true;
+    // Heard to the end. The server's word alone comes too early: it answers
+    // once its sink has taken the data, which may be long before it plays
+    // it. Its answer bounds the wait should the clock stop short of the end.
+    if (m_draining && playedFrames() >= m_written)
+        return true;
+    if (m_drainDone)
+        return std::chrono::steady_clock::now() >= m_drainDoneAt + m_sinkHeld;
     if (m_drainOp && pa_operation_get_state(m_drainOp) != PA_OPERATION_RUNNING) {
         pa_operation_unref(m_drainOp);
         m_drainOp = nullptr;

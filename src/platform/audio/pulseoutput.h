@@ -53,7 +53,10 @@ private:
 
     bool m_wanted = false;
     bool m_paused = false;
-    bool m_drainDone = false;
+    bool m_draining = false;    // the engine has written all there is
+    bool m_drainDone = false;   // the server has played out the stream
+    std::chrono::steady_clock::time_point m_drainDoneAt;
+    std::chrono::microseconds m_sinkHeld{0};  // what its sink still held then
     bool m_unreachable = false;
     bool m_broken = false;
     ChannelGains m_gains;
@@ -61,6 +64,9 @@ private:
     bool m_gainsSent = false;
     int m_rate = 44100;
     int64_t m_written = 0;
+    // How long the stream has played (uncorked since its first write).
+    std::chrono::steady_clock::duration m_ranBefore{};
+    std::chrono::steady_clock::time_point m_runSince;
 };
 
 } // namespace tw::audio
