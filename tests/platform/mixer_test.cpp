@@ -44,15 +44,6 @@ TEST(Mixer, MuteSilencesWhateverTheVolume)
     }
 }
 
-TEST(Mixer, AppliesLeftAndRightToInterleavedFrames)
-{
-    std::vector<float> s{1.0f, 1.0f, -0.5f, 0.5f, 0.25f, -0.25f};
-    applyGains(s.data(), 3, ChannelGains{0.5f, 0.1f});
-    const std::vector<float> expected{0.5f, 0.1f, -0.25f, 0.05f, 0.125f, -0.025f};
-    for (size_t i = 0; i < s.size(); ++i)
-        EXPECT_FLOAT_EQ(s[i], expected[i]) << i;
-}
-
 // What is heard at an output frame, when the output ran at two speeds.
 TEST(PositionMap, FollowsRateChangesAndLatency)
 {

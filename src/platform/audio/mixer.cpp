@@ -24,14 +24,4 @@ ChannelGains channelGains(int volume, int balance, bool mute)
     return gains;
 }
 
-void applyGains(float *samples, size_t frames, ChannelGains gains)
-{
-    if (gains.left == 1.0f && gains.right == 1.0f)
-        return;
-    for (size_t i = 0; i < frames; ++i) {
-        samples[2 * i] *= gains.left;
-        samples[2 * i + 1] *= gains.right;
-    }
-}
-
 } // namespace tw::audio

@@ -1,7 +1,6 @@
 #pragma once
 // Volume, balance and mute, all in hundredths of a decibel, turned into one
-// gain per channel and applied to interleaved stereo.
-#include <cstddef>
+// gain per channel; the sound server applies them to the stream.
 
 namespace tw::audio {
 
@@ -13,7 +12,5 @@ struct ChannelGains {
 // Gain 10^(volume/2000) on both channels; a positive balance lowers the left
 // channel by balance/100 dB, a negative one the right; mute gives silence.
 ChannelGains channelGains(int volume, int balance, bool mute);
-
-void applyGains(float *interleavedStereo, size_t frames, ChannelGains gains);
 
 } // namespace tw::audio
