@@ -63,12 +63,14 @@ protected:
         p.start(kProgram, {folder});
         ASSERT_TRUE(p.waitForStarted(5000));
     }
-    // The id of the first window whose name matches, once it is mapped.
+    // The id of the first window of a program of this test whose name
+    // matches, once it is mapped.
     QString windowNamed(const QString &pattern, int ms = 15000)
     {
         QString id;
+        const QString pid = QString::number(first.processId());
         tw::test::waitFor([&] {
-            id = run("xdotool", {"search", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
+            id = run("xdotool", {"search", "--all", "--onlyvisible", "--pid", pid, "--name", pattern}).section('\n', 0, 0);
             return !id.isEmpty();
         }, ms);
         return id;
