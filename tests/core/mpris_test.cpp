@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -364,7 +365,10 @@ TEST_F(MprisInProcess, SeeksAreAnnounced)
     ctl({"position", "10"});
     EXPECT_NEAR(player.CurrentPosition(), 10.0, 0.5);
     EXPECT_TRUE(seeked(1)) << seen.toStdString();
-    EXPECT_TRUE(seen.contains("int64 10000000")) << seen.toStdString();
+    // The new position, read as the track goes on playing.
+    const auto m = QRegularExpression("member=Seeked\\s+int64 (\\d+)").match(seen);
+    ASSERT_TRUE(m.hasMatch()) << seen.toStdString();
+    EXPECT_NEAR(m.captured(1).toLongLong(), 10000000, 500000) << seen.toStdString();
 
     // A seek key on the window counts as a seek too.
     tw::KeyPress(*app, 109);
