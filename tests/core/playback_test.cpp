@@ -30,6 +30,7 @@ TEST_F(Playback, IntroEndsEachTrackAfterElevenSeconds)
     const struct { double position; int track; } rows[] = {{10.5, 0}, {11.0, 0}, {11.2, 1}};
     for (const auto &r : rows) {
         selectTrack(*app, 0);
+        player.Pause(); // the position holds still while the tick looks at it
         player.setCurrentPosition(r.position);
         Timer1Tick(*app);
         EXPECT_EQ(app->st.PlayListIndex, r.track) << r.position;
