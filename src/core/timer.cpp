@@ -11,9 +11,10 @@ namespace tw {
 
 bool driveLost(const PlayerState &st)
 {
-    if (DriveType(st.Dir1) <= DriveNoRoot)
-        return true;
-    return st.Dir1Device != 0 && deviceOf(st.Dir1) != st.Dir1Device;
+    // Four times a second, so one stat: a root that no longer exists has no
+    // device (what DriveType calls "no root"), an ejected disc another one.
+    const dev_t now = deviceOf(st.Dir1);
+    return now == 0 || (st.Dir1Device != 0 && now != st.Dir1Device);
 }
 
 void Timer1Tick(App &app)

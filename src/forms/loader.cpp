@@ -93,10 +93,9 @@ Loader::Loader(const QString &programDir, QWidget *parent)
 {
     setObjectName(QStringLiteral("Loader"));
     setWindowTitle(QStringLiteral("Tunewell"));
+    // The built-in look until LoadSkin reads the skin folder; createControls
+    // lays the window out for it.
     skin_ = defaultSkin();
-    layout_ = tw::LayoutSkin(skin_.plate.size());
-    canvas_.setUp(skin_, layout_);
-    setFixedSize(layout_.window);
     createControls();
     tagEd_ = new TagEd(this);
 }
@@ -259,7 +258,6 @@ void Loader::applySkinLook()
 
 void Loader::LoadSkin()
 {
-    skin_ = defaultSkin();
     tw::LoadSkin(skinFolderOf(programDir_), skin_);
     applySkinLook();
 }
