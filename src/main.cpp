@@ -1,5 +1,6 @@
-#include "core/app.h"
+#include "base/app.h"
 #include "core/commandline.h"
+#include "core/events.h"
 #include "core/mpris.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
     Loader loader(exe.absolutePath());
     App app(loader, player);
     loader.attach(app);
+    ConnectPlayerEvents(app, *loader.timer());
     // The desktop's media controls, when there is a session bus.
     Mpris mpris(app, &loader);
 

@@ -2,7 +2,7 @@
 // `find ROOT -iname '*.mp3'` on the same tree, both warm. Also reports the
 // longest stretch without letting window events run.
 #include "albums/scan.h"
-#include "core/app.h"
+#include "base/app.h"
 #include "platform/mediaplayer.h"
 #include "support/fakedisplay.h"
 

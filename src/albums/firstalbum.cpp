@@ -2,7 +2,7 @@
 
 #include "albums/random.h"
 #include "albums/stepping.h"
-#include "core/app.h"
+#include "base/app.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 
 #include "albums/scan.h"
 #include "albums/stepping.h"
-#include "core/app.h"
+#include "base/app.h"
 #include "core/trackload.h"
 
 #include <QRandomGenerator>
@@ -48,8 +48,7 @@ void LeaveRandom(App &app)
     st.RandomOn = false;
     app.notifyChanged();
     RandomOFF(app);
-    app.ui.setLabel(Label::LbTrack,
-                    trackCounter(st.PlayListIndex + 1, static_cast<int>(st.PlayList.size())));
+    showTrackCounter(app);
     st.RandomList.clear();
 }
 
@@ -92,6 +91,11 @@ void startCollection(App &app, bool yield)
 }
 
 } // namespace
+
+void askRandomAtStart(App &app)
+{
+    app.st.RandomOn = true;
+}
 
 void HsRandomClick(App &app)
 {

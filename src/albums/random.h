@@ -29,6 +29,9 @@ void OptCurrantClick(App &app);
 void OptCollectionClick(App &app);
 // The "/" key: random play across the collection, on or off.
 void RandomCommand(App &app);
+// The settings file asks for random play: the first album is then chosen
+// by random play once the collection is known.
+void askRandomAtStart(App &app);
 // Start-up with random play asked for by the settings file.
 void randomStart(App &app);
 

@@ -1,6 +1,6 @@
 #include "albums/scan.h"
 
-#include "core/app.h"
+#include "base/app.h"
 #include "platform/drivetype.h"
 #include "platform/fileattr.h"
 #include "platform/mediaplayer.h"
@@ -163,6 +163,12 @@ void addAlbumSorted(QStringList &albums, const QString &folder)
 QString relativeAlbumName(const QString &root, const QString &album)
 {
     return album.mid(root.size());
+}
+
+void showFolderBeforeScan(App &app, const QString &folder)
+{
+    app.st.Dir1 = folderForm(folder);
+    app.st.Dir1Device = deviceOf(app.st.Dir1);
 }
 
 void ScanCollection(App &app, const QString &path)

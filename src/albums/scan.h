@@ -12,6 +12,9 @@ struct App;
 QStringList File1(const QString &folder);
 
 void ScanCollection(App &app, const QString &path);
+// Until the first scan the folder list shows this folder, so the lost-drive
+// test has a real folder to look at while start-up yields.
+void showFolderBeforeScan(App &app, const QString &folder);
 void BuildAlbumNames(App &app);
 
 // The album's name relative to the collection root: "/Jazz" below "/music",

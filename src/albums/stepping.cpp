@@ -2,7 +2,7 @@
 
 #include "albums/random.h"
 #include "albums/scan.h"
-#include "core/app.h"
+#include "base/app.h"
 #include "core/trackload.h"
 #include "platform/mediaplayer.h"
 

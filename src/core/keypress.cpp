@@ -2,14 +2,15 @@
 
 #include "albums/random.h"
 #include "albums/stepping.h"
-#include "core/app.h"
+#include "base/app.h"
+#include "base/commands.h"
 #include "platform/mediaplayer.h"
-#include "skin/playlistpanel.h"
+#include "core/playlistpanel.h"
 
 namespace tw {
 namespace {
 
-constexpr int kVolumeFloor = -5000, kBalanceLimit = 5000;
+constexpr int kBalanceLimit = 5000;
 
 void toggleFace(App &app, bool on, HotSpot spot, Face face)
 {
@@ -21,57 +22,57 @@ bool command(App &app, int code)
 {
     PlayerState &st = app.st;
     MediaPlayer &mp = app.Mplay;
-    if (code >= 48 && code <= 57) {
-        mp.setVolume((code - 48) * 500 - 5000);
+    if (code >= Cmd::Volume0 && code <= Cmd::Volume9) {
+        mp.setVolume((code - Cmd::Volume0) * 500 + Cmd::kVolumeFloor);
         return true;
     }
     switch (code) {
-    case 9:
+    case Cmd::MiniBar:
         app.ui.ShowMiniBar(!st.MiniBarOn);
         break;
-    case 37:
+    case Cmd::BalanceLeft:
         mp.setBalance(qMax(mp.Balance() - 50, -kBalanceLimit));
         break;
-    case 38:
-    case 40:
+    case Cmd::BalanceCentreUp:
+    case Cmd::BalanceCentre:
         mp.setBalance(0);
         break;
-    case 39:
+    case Cmd::BalanceRight:
         mp.setBalance(qMin(mp.Balance() + 50, kBalanceLimit));
         break;
-    case 66:
+    case Cmd::NextTrack:
         NextTrack(app);
         break;
-    case 67:
+    case Cmd::Pause:
         if (mp.PlayState() == MediaPlayer::Paused)
             mp.Play();
         else if (mp.PlayState() == MediaPlayer::Playing)
             mp.Pause();
         break;
-    case 73:
+    case Cmd::Intro:
         st.IntroOn = !st.IntroOn;
         toggleFace(app, st.IntroOn, HotSpot::HsIntro, Face::Pintro);
         break;
-    case 76:
+    case Cmd::PlayList:
         TogglePlayList(app);
         break;
-    case 77:
+    case Cmd::Mute:
         mp.setMute(!mp.Mute());
         toggleFace(app, mp.Mute(), HotSpot::HsMute, Face::Pmute);
         break;
-    case 82:
+    case Cmd::Repeat:
         st.RepeatOn = !st.RepeatOn;
         toggleFace(app, st.RepeatOn, HotSpot::HsRepeat, Face::Prepeat);
         break;
-    case 86:
+    case Cmd::Stop:
         mp.Stop();
         mp.setCurrentPosition(0);
         break;
-    case 87:
+    case Cmd::Wallpaper:
         // The option's check mark; the album wallpaper itself follows it.
         app.ui.toggleWallpaperCheck();
         break;
-    case 88: {
+    case Cmd::DoubleSpeed: {
         const int state = mp.PlayState();
         if (state > MediaPlayer::Playing)
             return false;
@@ -81,30 +82,30 @@ bool command(App &app, int code)
         mp.Play();
         break;
     }
-    case 90:
+    case Cmd::PrevTrack:
         PrevTrack(app);
         break;
-    case 107:
+    case Cmd::SeekForward:
         if (mp.CurrentPosition() < mp.Duration() - 6)
             mp.setCurrentPosition(mp.CurrentPosition() + 5);
         break;
-    case 109:
+    case Cmd::SeekBack:
         if (mp.CurrentPosition() > 6)
             mp.setCurrentPosition(mp.CurrentPosition() - 5);
         break;
-    case 187:
+    case Cmd::VolumeUp:
         mp.setVolume(qMin(mp.Volume() + 100, 0));
         break;
-    case 188:
+    case Cmd::PrevAlbum:
         HsPrevAlbumClick(app);
         break;
-    case 189:
-        mp.setVolume(qMax(mp.Volume() - 100, kVolumeFloor));
+    case Cmd::VolumeDown:
+        mp.setVolume(qMax(mp.Volume() - 100, Cmd::kVolumeFloor));
         break;
-    case 190:
+    case Cmd::NextAlbum:
         HsNextAlbumClick(app);
         break;
-    case 191:
+    case Cmd::RandomCollection:
         if (st.List1.isEmpty())
             return false;
         RandomCommand(app);
@@ -121,7 +122,7 @@ void KeyPress(App &app, int keyCode)
 {
     app.notifyChanged();
     // Track and album steps show the pause button released first.
-    if (keyCode == 66 || keyCode == 90 || keyCode == 188 || keyCode == 190)
+    if (keyCode == Cmd::NextTrack || keyCode == Cmd::PrevTrack || keyCode == Cmd::PrevAlbum || keyCode == Cmd::NextAlbum)
         app.ui.ShowFace(HotSpot::HsPause, Face::Ppause, 0);
     if (command(app, keyCode))
         app.ui.focusCommandTarget();

@@ -1,6 +1,7 @@
 #include "core/mpris.h"
 
-#include "core/app.h"
+#include "base/app.h"
+#include "base/commands.h"
 #include "core/keypress.h"
 #include "core/mprisplayer.h"
 #include "core/mprisroot.h"
@@ -12,7 +13,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -24,7 +24,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kVolumeFloor = -5000; // the lowest volume the keys reach
 constexpr double kMicro = 1e6;
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
@@ -39,20 +38,9 @@ double linearVolume(int hundredthsDb) { return std::pow(10.0, hundredthsDb / 200
 int volumeFromLinear(double gain)
 {
     if (!(gain > 0)) // also NaN
-        return kVolumeFloor;
+        return Cmd::kVolumeFloor;
     const double db100 = 2000.0 * std::log10(gain);
-    return static_cast<int>(std::lround(qBound(double(kVolumeFloor), db100, 0.0)));
-}
-
-bool parseTrackCounter(const QString &text, int *n, int *m)
-{
-    static const QRegularExpression counter(QStringLiteral(R"(^Track (\d+) of (\d+)$)"));
-    const auto match = counter.match(text);
-    if (!match.hasMatch())
-        return false;
-    *n = match.captured(1).toInt();
-    *m = match.captured(2).toInt();
-    return true;
+    return static_cast<int>(std::lround(qBound(double(Cmd::kVolumeFloor), db100, 0.0)));
 }
 
 Mpris::Mpris(App &app, QWidget *window, QObject *parent) : QObject(parent), app_(app), window_(window)
@@ -84,14 +72,13 @@ Mpris::Mpris(App &app, QWidget *window, QObject *parent) : QObject(parent), app_
     shown_ = playerProperties();
     shownPos_ = app_.Mplay.CurrentPosition();
     shownAt_.start();
-    app_.changed = [this] { scheduleCheck(); };
+    connect(&app_.events, &AppEvents::changed, this, &Mpris::scheduleCheck);
     connect(&app_.Mplay, &MediaPlayer::PlayStateChange, this, &Mpris::scheduleCheck);
     connect(&app_.Mplay, &MediaPlayer::NewStream, this, &Mpris::scheduleCheck);
 }
 
 Mpris::~Mpris()
 {
-    app_.changed = nullptr;
     if (service_.isEmpty())
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -136,7 +123,7 @@ void Mpris::setLoopStatus(const QString &status)
     if (!track && status != QLatin1String("None") && status != QLatin1String("Playlist"))
         return;
     if (track != app_.st.RepeatOn)
-        KeyPress(app_, 82);
+        KeyPress(app_, Cmd::Repeat);
     scheduleCheck();
 }
 
@@ -145,7 +132,7 @@ bool Mpris::shuffle() const { return app_.st.RandomOn; }
 void Mpris::setShuffle(bool on)
 {
     if (on != app_.st.RandomOn)
-        KeyPress(app_, 191);
+        KeyPress(app_, Cmd::RandomCollection);
     scheduleCheck();
 }
 
@@ -189,8 +176,8 @@ QVariantMap Mpris::metadata() const
     if (duration >= 0)
         m.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(std::llround(duration * kMicro)));
     m.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
-    m.insert(QStringLiteral("xesam:title"), app_.ui.label(Label::LbTrackName));
-    m.insert(QStringLiteral("xesam:album"), app_.ui.label(Label::LbAlbum));
+    m.insert(QStringLiteral("xesam:title"), app_.st.NowTitle);
+    m.insert(QStringLiteral("xesam:album"), app_.st.NowAlbum);
     // The tag read for the track now loaded, not one read for anything else.
     const clsMP3 &mp3 = app_.mp3;
     if (mp3.FullName() == file) {
@@ -198,10 +185,9 @@ QVariantMap Mpris::metadata() const
         if (!artist.isEmpty())
             m.insert(QStringLiteral("xesam:artist"), QStringList{artist});
     }
-    int n = 0, count = 0;
-    if (parseTrackCounter(app_.ui.label(Label::LbTrack), &n, &count)) {
-        m.insert(QStringLiteral("xesam:trackNumber"), n);
-        m.insert(QStringLiteral("tunewell:trackCount"), count);
+    if (app_.st.NowTrack > 0) {
+        m.insert(QStringLiteral("xesam:trackNumber"), app_.st.NowTrack);
+        m.insert(QStringLiteral("tunewell:trackCount"), app_.st.NowTrackCount);
     }
     return m;
 }
@@ -226,19 +212,19 @@ QVariantMap Mpris::playerProperties() const
 void Mpris::Next()
 {
     if (albumOpen())
-        KeyPress(app_, 66);
+        KeyPress(app_, Cmd::NextTrack);
 }
 
 void Mpris::Previous()
 {
     if (albumOpen())
-        KeyPress(app_, 90);
+        KeyPress(app_, Cmd::PrevTrack);
 }
 
 void Mpris::Pause()
 {
     if (app_.Mplay.PlayState() == MediaPlayer::Playing)
-        KeyPress(app_, 67);
+        KeyPress(app_, Cmd::Pause);
 }
 
 void Mpris::PlayPause()
@@ -252,7 +238,7 @@ void Mpris::PlayPause()
 void Mpris::Stop()
 {
     if (albumOpen())
-        KeyPress(app_, 86);
+        KeyPress(app_, Cmd::Stop);
 }
 
 void Mpris::Play()

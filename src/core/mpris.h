@@ -22,9 +22,6 @@ class MprisPlayer;
 double linearVolume(int hundredthsDb);
 int volumeFromLinear(double gain);
 
-// "Track n of m" of the counter label; false when the text is not one.
-bool parseTrackCounter(const QString &text, int *n, int *m);
-
 class Mpris : public QObject {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "core/playback.h"
 
 #include "albums/stepping.h"
-#include "core/app.h"
+#include "base/app.h"
 #include "platform/mediaplayer.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "core/shutdown.h"
 
-#include "core/app.h"
+#include "base/app.h"
 #include "platform/mediaplayer.h"
 #include "settings/reg.h"
 #include "settings/regkeys.h"

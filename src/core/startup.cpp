@@ -1,8 +1,10 @@
 #include "core/startup.h"
 
 #include "albums/firstalbum.h"
+#include "albums/random.h"
 #include "albums/scan.h"
-#include "core/app.h"
+#include "base/app.h"
+#include "base/commands.h"
 #include "core/commandline.h"
 #include "core/keypress.h"
 #include "core/settingsfile.h"
@@ -59,11 +61,11 @@ void runSettingsFile(App &app, const QString &path)
     }
     for (const QString &item : *items) {
         if (item == kRandomiseItem)
-            app.st.RandomOn = true;
+            askRandomAtStart(app);
         else if (item == kMiniBarItem)
             app.ui.ShowMiniBar(true);
         else if (item == kWallpaperItem)
-            KeyPress(app, 87);
+            KeyPress(app, Cmd::Wallpaper);
     }
 }
 
@@ -84,10 +86,7 @@ void Load(App &app, const CommandLine &commandLine, const QString &programDir,
     st.TwipsPerPixelX = app.ui.twipsPerPixel().width();
     st.TwipsPerPixelY = app.ui.twipsPerPixel().height();
     st.AlbumRoot = commandLine.AlbumRoot;
-    // Until the first scan the folder list shows the current folder, so the
-    // lost-drive test has a real folder to look at while start-up yields.
-    st.Dir1 = folderForm(QDir::currentPath());
-    st.Dir1Device = deviceOf(st.Dir1);
+    showFolderBeforeScan(app, QDir::currentPath());
     app.settingsFile = settingsFilePath(programDir, programName);
     st.HasSettingsFile = settingsFileExists(app.settingsFile);
     readStoredValues(st);

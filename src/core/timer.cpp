@@ -1,7 +1,7 @@
 #include "core/timer.h"
 
 #include "albums/stepping.h"
-#include "core/app.h"
+#include "base/app.h"
 #include "core/playback.h"
 #include "core/shutdown.h"
 #include "platform/drivetype.h"

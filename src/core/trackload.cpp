@@ -1,7 +1,7 @@
 #include "core/trackload.h"
 
 #include "albums/scan.h"
-#include "core/app.h"
+#include "base/app.h"
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 
@@ -22,6 +22,19 @@ QString trackCounter(int n, int m)
     return QStringLiteral("Track %1 of %2").arg(n).arg(m);
 }
 
+void showTrackCounter(App &app)
+{
+    PlayerState &st = app.st;
+    if (st.RandomOn) {
+        st.NowTrack = st.RandomPos + 1;
+        st.NowTrackCount = static_cast<int>(st.RandomList.size());
+    } else {
+        st.NowTrack = st.PlayListIndex + 1;
+        st.NowTrackCount = static_cast<int>(st.PlayList.size());
+    }
+    app.ui.setLabel(Label::LbTrack, trackCounter(st.NowTrack, st.NowTrackCount));
+}
+
 void LoadTrack(App &app)
 {
     PlayerState &st = app.st;
@@ -29,10 +42,7 @@ void LoadTrack(App &app)
     app.notifyChanged();
 
     // The counter first, so a file the player refuses still shows its number.
-    if (st.RandomOn)
-        ui.setLabel(Label::LbTrack, trackCounter(st.RandomPos + 1, static_cast<int>(st.RandomList.size())));
-    else
-        ui.setLabel(Label::LbTrack, trackCounter(st.PlayListIndex + 1, static_cast<int>(st.PlayList.size())));
+    showTrackCounter(app);
 
     if (st.CurAlbum < 0 || st.CurAlbum >= st.List1.size() || st.PlayListIndex < 0 ||
         st.PlayListIndex >= st.PlayList.size())
@@ -65,12 +75,15 @@ void LoadTrack(App &app)
         albumText = folderName;
     if (title.isEmpty())
         title = displayText(entry.chopped(qMin<qsizetype>(4, entry.size())));
+    st.NowAlbum = albumText;
+    st.NowTitle = title;
     ui.setLabel(Label::LbAlbum, albumText);
     ui.setLabel(Label::LbTrackName, title);
 
     ui.setLabelToolTip(Label::LbTrackName, displayText(opened));
     ui.setLabelToolTip(Label::LbAlbum, displayText(album));
     ui.setCaption(title);
+    emit app.events.trackLoaded();
 }
 
 } // namespace tw

@@ -14,5 +14,7 @@ QString displayText(const QString &text);
 
 // "Track n of m" for the album or, in random play, for the random order.
 QString trackCounter(int n, int m);
+// Counts the current track in the album or the random order and shows it.
+void showTrackCounter(App &app);
 
 } // namespace tw

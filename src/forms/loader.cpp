@@ -2,17 +2,17 @@
 
 #include "albums/random.h"
 #include "albums/stepping.h"
-#include "core/app.h"
+#include "base/app.h"
+#include "base/commands.h"
 #include "core/keymap.h"
 #include "core/keypress.h"
 #include "core/playback.h"
+#include "core/playlistpanel.h"
 #include "core/shutdown.h"
-#include "core/timer.h"
 #include "forms/hotspot.h"
 #include "forms/taged.h"
 #include "platform/mediaplayer.h"
 #include "skin/labelfont.h"
-#include "skin/playlistpanel.h"
 #include "skin/shape.h"
 #include "skin/transblit.h"
 
@@ -73,17 +73,17 @@ const HotSpotDef kHotSpots[] = {
 
 // Hot spots whose command is a key code sent on mouse down, any button.
 const struct { HotSpot spot; int code; } kMouseDownCommands[] = {
-    {HotSpot::HsPlay, 88}, {HotSpot::HsMute, 77}, {HotSpot::HsIntro, 73}, {HotSpot::HsRepeat, 82},
+    {HotSpot::HsPlay, Cmd::DoubleSpeed}, {HotSpot::HsMute, Cmd::Mute}, {HotSpot::HsIntro, Cmd::Intro}, {HotSpot::HsRepeat, Cmd::Repeat},
 };
 // ... and on click.
 const struct { HotSpot spot; int code; } kClickCommands[] = {
-    {HotSpot::HsPause, 67}, {HotSpot::HsStop, 86}, {HotSpot::HsNeTrack, 66}, {HotSpot::HsPrTrack, 90},
+    {HotSpot::HsPause, Cmd::Pause}, {HotSpot::HsStop, Cmd::Stop}, {HotSpot::HsNeTrack, Cmd::NextTrack}, {HotSpot::HsPrTrack, Cmd::PrevTrack},
 };
 // Menu items that only send their key code.
 const struct { const char *item; int code; } kMenuCommands[] = {
-    {"MnuIncVol", 187}, {"MnuDecVol", 189}, {"mnuZ", 90}, {"MnuX", 88}, {"MnuC", 67},
-    {"MnuV", 86}, {"MnuB", 66}, {"MnuPA", 188}, {"MnuNA", 190}, {"MnuI", 73},
-    {"MnuR", 82}, {"MnuM", 77}, {"MnuWallPap", 87},
+    {"MnuIncVol", Cmd::VolumeUp}, {"MnuDecVol", Cmd::VolumeDown}, {"mnuZ", Cmd::PrevTrack}, {"MnuX", Cmd::DoubleSpeed}, {"MnuC", Cmd::Pause},
+    {"MnuV", Cmd::Stop}, {"MnuB", Cmd::NextTrack}, {"MnuPA", Cmd::PrevAlbum}, {"MnuNA", Cmd::NextAlbum}, {"MnuI", Cmd::Intro},
+    {"MnuR", Cmd::Repeat}, {"MnuM", Cmd::Mute}, {"MnuWallPap", Cmd::Wallpaper},
 };
 
 } // namespace
@@ -166,16 +166,10 @@ void Loader::createControls()
 void Loader::attach(App &app)
 {
     app_ = &app;
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Tick(*app_); });
-    connect(&app.Mplay, &MediaPlayer::PlayStateChange, this,
-            [this](int o, int n) { onPlayStateChange(*app_, o, n); });
-    connect(&app.Mplay, &MediaPlayer::EndOfStream, this, [this] { onEndOfStream(*app_); });
-    connect(&app.Mplay, &MediaPlayer::NewStream, this, [this] { onNewStream(*app_); });
     connect(PlayList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { selectTrack(*app_, PlayList->row(item)); });
     wireHotSpots();
     wireMenus();
-    Timer1->start();
 }
 
 void Loader::wireHotSpots()

@@ -3,7 +3,7 @@
 // painted buttons, transparent display labels, the cover with the playlist
 // over it, and the seek bar. It implements what the logic asks of a window
 // and wires its events to the logic; it decides nothing itself.
-#include "core/display.h"
+#include "base/display.h"
 #include "skin/faces.h"
 #include "skin/layout.h"
 #include "skin/skin.h"
@@ -29,7 +29,8 @@ public:
     explicit Loader(const QString &programDir, QWidget *parent = nullptr);
     ~Loader() override;
 
-    // Wires the window to the program; call once, before Load.
+    // Wires what the user does on the window to the program; call once,
+    // before Load. The player's events and the timer are wired by the core.
     void attach(App &app);
 
     // Tests see messages here instead of a modal box.

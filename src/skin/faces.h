@@ -2,7 +2,7 @@
 // The main window's persistent image and the button faces painted on it.
 // The window paints itself from image(); every change reports the rectangle
 // that needs repainting through the dirty callback.
-#include "skin/controls.h"
+#include "base/controls.h"
 #include "skin/layout.h"
 #include "skin/skin.h"
 

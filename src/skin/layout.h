@@ -1,7 +1,7 @@
 #pragma once
 // Where every control of the main window stands for a given plate: pure
 // arithmetic, so the window only applies the rectangles it gets back.
-#include "skin/controls.h"
+#include "base/controls.h"
 
 #include <QRect>
 #include <QSize>

@@ -3,7 +3,7 @@
 // and the text colours. LoadSkin only loads; placing and painting is the
 // layout's and the face canvas's job.
 #include "skin/colorins.h"
-#include "skin/controls.h"
+#include "base/controls.h"
 
 #include <QCursor>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "albums/scan.h"
 
-#include "core/app.h"
+#include "base/app.h"
 #include "core/timer.h"
 #include "platform/fileattr.h"
 #include "platform/mediaplayer.h"

@@ -412,16 +412,6 @@ TEST(MprisValues, VolumeIsALinearGain)
         EXPECT_EQ(tw::volumeFromLinear(c.gain), c.db100) << c.gain;
 }
 
-TEST(MprisValues, TrackCounter)
-{
-    int n = 0, m = 0;
-    EXPECT_TRUE(tw::parseTrackCounter("Track 3 of 12", &n, &m));
-    EXPECT_EQ(n, 3);
-    EXPECT_EQ(m, 12);
-    EXPECT_FALSE(tw::parseTrackCounter("", &n, &m));
-    EXPECT_FALSE(tw::parseTrackCounter("Track  of 12", &n, &m));
-}
-
 // ---------------------------------------------------------------------------
 // Installed where menus and file managers look.
 

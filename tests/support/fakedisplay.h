@@ -1,7 +1,7 @@
 #pragma once
 // A window stand-in that records what the logic shows, for tests that need
 // no real widgets.
-#include "core/display.h"
+#include "base/display.h"
 #include "support/qtprint.h"
 
 #include <QMap>

@@ -3,7 +3,8 @@
 // a collection made by the test.
 #include "albums/firstalbum.h"
 #include "albums/scan.h"
-#include "core/app.h"
+#include "base/app.h"
+#include "core/events.h"
 #include "forms/hotspot.h"
 #include "forms/loader.h"
 #include "platform/mediaplayer.h"
@@ -30,6 +31,7 @@ protected:
         loader->messageHook = [this](const QString &m) { messages << m; };
         app = std::make_unique<App>(*loader, player);
         loader->attach(*app);
+        ConnectPlayerEvents(*app, *loader->timer());
         loader->timer()->stop(); // tests tick the timer themselves
     }
     void TearDown() override

@@ -1,6 +1,6 @@
-#include "skin/playlistpanel.h"
+#include "core/playlistpanel.h"
 
-#include "core/app.h"
+#include "base/app.h"
 
 namespace tw {
 

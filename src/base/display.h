@@ -1,7 +1,7 @@
 #pragma once
 // What the player's logic asks of the main window. The window implements it
 // with widgets; the logic never touches a widget directly.
-#include "skin/controls.h"
+#include "base/controls.h"
 
 #include <QPoint>
 #include <QSize>

@@ -1,13 +1,12 @@
 #pragma once
 // The running program as the logic sees it: the shared state, the media
 // player control and the main window. Every procedure of the player takes it.
-#include "core/display.h"
-#include "core/playerstate.h"
+#include "base/appevents.h"
+#include "base/display.h"
+#include "base/playerstate.h"
 #include "mp3info/clsmp3.h"
 
 #include <QString>
-
-#include <functional>
 
 namespace tw {
 
@@ -26,14 +25,8 @@ struct App {
     QString settingsFile; // the start-up settings file's path
     bool closing = false; // the window is being closed by the program itself
 
-    // What the desktop's media controls show may have changed (the track,
-    // play modes, volume); set by the media-control service, which looks later.
-    std::function<void()> changed;
-    void notifyChanged() const
-    {
-        if (changed)
-            changed();
-    }
+    AppEvents events;
+    void notifyChanged() { emit events.changed(); }
 };
 
 } // namespace tw

@@ -1,0 +1,81 @@
+#pragma once
+// The shared player state: the variables every subsystem reads. Each group
+// is written by one piece of code (its "set by" line); code elsewhere reads
+// it, and changes it only through a function of the owner. Flags are plain
+// bools; indices are ints, wide enough that collections beyond 32767 albums
+// never wrap.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <sys/types.h>
+
+namespace tw {
+
+// Colours keep the byte order of skins and stored values: red in the low byte.
+// Magenta reads the same either way round.
+constexpr std::uint32_t kMagenta = 0xFF00FF;
+
+struct PlayerState {
+    // Set by start-up (Load): the screen, the start folder and the settings file.
+    std::uint32_t KeyColour = kMagenta;
+    int TwipsPerPixelX = 15;
+    int TwipsPerPixelY = 15;
+    QString AlbumRoot;          // start folder for the first scan, with a trailing separator
+    QString RootDrive;          // stays empty: there are no drive letters here
+    bool HasSettingsFile = false;
+
+    // Set by start-up from the registry (stored values); RememberPos also
+    // by the options dialog.
+    QString SavedWallpaper;
+    int SavedWallpaperStyle = 0;
+    int SavedTileWallpaper = 0;
+    int WallpaperStyleOpt = -1;
+    bool RememberPos = false;
+    int SavedTop = -1;   // twips
+    int SavedLeft = -1;  // twips
+
+    // Set by the collection scan (ScanCollection, BuildAlbumNames).
+    QStringList List1;      // album folders, sorted without regard to case
+    QString Dir1;           // collection root in folder form ("/" or no trailing separator)
+    dev_t Dir1Device = 0;   // the root's device at the scan, for the lost-drive test
+    int RootLen = 0;
+    QStringList AlbumNames; // relative album names, one per album, then an empty end mark
+
+    // Set by album and track stepping (OpenAlbum, NewAlbum, the track steps).
+    int CurAlbum = -1;
+    bool StartAtLast = false;
+    // The playlist: the current album's "*.mp3" files in file-name order and
+    // the selected one (-1 for none), mirrored by the window's list.
+    QStringList PlayList;
+    int PlayListIndex = -1;
+
+    // Set by random play (RandomiseList, LeaveRandom, RandomOFF and the
+    // random start).
+    bool RandomOn = false;
+    int RandomPos = 0;
+    QStringList RandomList; // "AAAATTTT" entries while random play is on
+
+    // Set by the command dispatcher (KeyPress).
+    bool IntroOn = false;
+    bool RepeatOn = false;
+
+    // Set by track loading (LoadTrack): what the display shows of the track,
+    // for every listener that shows it too.
+    QString NowAlbum;  // the album line: artist and album, or the folder's name
+    QString NowTitle;  // the track name
+    int NowTrack = 0;  // the track counter's n and m ("Track n of m")
+    int NowTrackCount = 0;
+
+    // Set by the windows as they load and unload.
+    bool MiniBarOn = false;
+    bool AboutOpen = false;
+    bool BrowserOpen = false;
+
+    // Set by the cover search and the scan.
+    QString AlbumWallpaper;
+
+    // Set by the shutdown.
+    bool Exiting = false;
+};
+
+} // namespace tw
