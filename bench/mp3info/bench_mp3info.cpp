@@ -1,6 +1,7 @@
 // How long clsMP3 takes to read what the player shows of a track (header and
 // tag) compared with TagLib reading the same files' audio properties and tag.
 // Target: at most half of TagLib's time. Exit status 1 when it is missed.
+#include "common/pairs.h"
 #include "mp3info/clsmp3.h"
 
 #include <taglib/audioproperties.h>
@@ -67,7 +68,7 @@ int main()
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("tone.wav"));
     const QString mp3 = dir.filePath(QStringLiteral("tone.mp3"));
-    if (!run(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "8", "sine", "440"})
+    if (!run(QStringLiteral("sox"), {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "8", "sine", "440"})
         || !run(QStringLiteral("lame"), {"--quiet", "-b", "128", wav, mp3})) {
         std::fprintf(stderr, "bench_mp3info: sox and lame are needed to make the files\n");
         return 2;
@@ -117,15 +118,10 @@ int main()
 
     ours(); // warm the page cache and both code paths
     taglib();
-    double best[2] = {1e9, 1e9};
-    for (int r = 0; r < kRounds; ++r) {
-        best[0] = std::min(best[0], seconds(ours));
-        best[1] = std::min(best[1], seconds(taglib));
-    }
-    const double ratio = best[0] / best[1];
-    std::printf("ReadMP3Info: %.2f ms for %d files (%.1f us each)\n", best[0] * 1e3, kFiles, best[0] * 1e6 / kFiles);
-    std::printf("TagLib:      %.2f ms for %d files (%.1f us each)\n", best[1] * 1e3, kFiles, best[1] * 1e6 / kFiles);
-    std::printf("ratio %.2f (target at most 0.50): %s\n", ratio, ratio <= 0.5 ? "met" : "MISSED");
+    const tw::bench::Ratios r =
+        tw::bench::interleave(kRounds, [&] { return seconds(ours) * 1e3; }, [&] { return seconds(taglib) * 1e3; });
+    const bool ok = tw::bench::report(
+        QStringLiteral("ReadMP3Info vs TagLib, %1 files").arg(kFiles).toStdString(), "ms", r, 0.5);
     std::fprintf(stderr, "%s", sink == 42 ? " " : "");
-    return ratio <= 0.5 ? 0 : 1;
+    return tw::bench::verdict(ok);
 }
