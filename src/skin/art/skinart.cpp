@@ -2,6 +2,9 @@
 // mini bar and the seek bar, at the sizes and face offsets the player
 // expects, with magenta (the key colour) wherever the window or a face is
 // clear. Usage: tw_skinart OUTPUT_FOLDER [PALETTE]   (palettes: default, ember)
+#include "base/controls.h"
+#include "skin/layout.h"
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -296,32 +299,37 @@ void wideButton(QImage &strip, int x0, int y0, const Palette &p, const std::func
 
 QImage topBarStrip(const Palette &p)
 {
+    // Every face where the player's face table looks for it.
     QImage strip = keyImage(140, 10);
     const struct {
-        int x;
+        tw::Face face;
         Glyph g;
         QColor c;
     } buttons[] = {
-        {0, kExit, p.exitGlyph}, {20, kMiniBar, p.glyph}, {40, kMin, p.glyph},
-        {60, kPrevAlbum, p.glyph}, {100, mirrored(kPrevAlbum), p.glyph},
+        {tw::Face::PExit, kExit, p.exitGlyph}, {tw::Face::PmBar, kMiniBar, p.glyph}, {tw::Face::Pmin, kMin, p.glyph},
+        {tw::Face::PpAl, kPrevAlbum, p.glyph}, {tw::Face::PnAl, mirrored(kPrevAlbum), p.glyph},
     };
     for (const auto &b : buttons) {
-        smallButton(strip, b.x, p, b.g, b.c, false);
-        smallButton(strip, b.x + 10, p, b.g, b.c, true);
+        const tw::FaceSpec &spec = tw::faceSpec(b.face);
+        smallButton(strip, spec.normal.x(), p, b.g, b.c, false);
+        smallButton(strip, spec.lit.x(), p, b.g, b.c, true);
     }
     // The playlist switch shows what a click brings: the disc (cover) while
     // the playlist is open, the list while the cover is shown.
-    smallButton(strip, 80, p, kDisc, p.glyph, false);
-    smallButton(strip, 90, p, kList, p.glyph, false);
+    const tw::FaceSpec &toggle = tw::faceSpec(tw::Face::PSwitch);
+    smallButton(strip, toggle.normal.x(), p, kDisc, p.glyph, false);
+    smallButton(strip, toggle.lit.x(), p, kList, p.glyph, false);
     // Album slot in use, and the current album's light painted over it.
-    panel(strip, QRect(120, 0, 10, 10), 2, PanelStyle{p.outline, p.slotFace, p.slotLight, p.slotDark, true});
+    const tw::FaceSpec &slot = tw::faceSpec(tw::Face::PAlbum);
+    panel(strip, QRect(slot.normal, slot.size), 2, PanelStyle{p.outline, p.slotFace, p.slotLight, p.slotDark, true});
+    const int lit = slot.lit.x();
     for (int y = 2; y <= 7; ++y)
         for (int x = 2; x <= 7; ++x) {
             const bool corner = (x == 2 || x == 7) && (y == 2 || y == 7);
             if (!corner)
-                put(strip, 130 + x, y, (x <= 3 && y <= 3) ? p.slotCurLight : p.slotCur);
+                put(strip, lit + x, y, (x <= 3 && y <= 3) ? p.slotCurLight : p.slotCur);
         }
-    put(strip, 130 + 3, 3, p.slotCurLight);
+    put(strip, lit + 3, 3, p.slotCurLight);
     return strip;
 }
 
@@ -335,24 +343,25 @@ QImage controlStrip(const Palette &p)
         return [g, dy](QImage &img, int x, int y, const QColor &c) { glyph(img, x + (24 - glyphWidth(g)) / 2, y + dy, g, c); };
     };
     const struct {
-        int x;
+        tw::Face face;
         std::function<void(QImage &, int, int, const QColor &)> draw;
         Look lit;
         QColor litColour;
     } faces[] = {
-        {0, word("INTRO"), Look::Lit, p.litGlyph},
-        {24, word("LOOP"), Look::Lit, p.litGlyph},
-        {48, word("RAND"), Look::Lit, p.litGlyph},
-        {72, word("MUTE"), Look::Lit, p.stop},
-        {96, shape(kPrev, 2), Look::Pressed, p.glyph},
-        {120, shape(kPlay, 2), Look::Lit, p.play},
-        {144, shape(kPause, 2), Look::Lit, p.pause},
-        {168, shape(kStop, 3), Look::Lit, p.stop},
-        {192, shape(mirrored(kPrev), 2), Look::Pressed, p.glyph},
+        {tw::Face::Pintro, word("INTRO"), Look::Lit, p.litGlyph},
+        {tw::Face::Prepeat, word("LOOP"), Look::Lit, p.litGlyph},
+        {tw::Face::Prandom, word("RAND"), Look::Lit, p.litGlyph},
+        {tw::Face::Pmute, word("MUTE"), Look::Lit, p.stop},
+        {tw::Face::Pprev, shape(kPrev, 2), Look::Pressed, p.glyph},
+        {tw::Face::Pplay, shape(kPlay, 2), Look::Lit, p.play},
+        {tw::Face::Ppause, shape(kPause, 2), Look::Lit, p.pause},
+        {tw::Face::Pstop, shape(kStop, 3), Look::Lit, p.stop},
+        {tw::Face::Pnext, shape(mirrored(kPrev), 2), Look::Pressed, p.glyph},
     };
     for (const auto &f : faces) {
-        wideButton(strip, f.x, 0, p, f.draw, Look::Normal, f.litColour);
-        wideButton(strip, f.x, 12, p, f.draw, f.lit, f.litColour);
+        const tw::FaceSpec &spec = tw::faceSpec(f.face);
+        wideButton(strip, spec.normal.x(), spec.normal.y(), p, f.draw, Look::Normal, f.litColour);
+        wideButton(strip, spec.lit.x(), spec.lit.y(), p, f.draw, f.lit, f.litColour);
     }
     return strip;
 }
@@ -421,6 +430,8 @@ void coverPlaceholder(QImage &img, const QRect &r, const Palette &p)
 
 QImage plate(const Palette &p)
 {
+    // The controls stand where the player's layout puts them on a plate of this size.
+    const tw::SkinLayout layout = tw::LayoutSkin(QSize(350, 175));
     QImage img = keyImage(350, 175);
     const QRect body(0, 0, 350, 175);
     // The body: a vertical gradient with a fine brushed texture.
@@ -440,17 +451,19 @@ QImage plate(const Palette &p)
     text(img, 15, 4, "TUNEWELL", p.title);
 
     // The cover well: the cover, or the playlist, sits in it; an empty one shows a disc.
-    panel(img, QRect(2, 13, 160, 160), 0, PanelStyle{p.outline, p.wellFace, p.bodyLight, p.bodyDark, false});
-    coverPlaceholder(img, QRect(4, 15, 156, 156), p);
+    const QRect cover = layout.imgCover;
+    panel(img, cover.adjusted(-2, -2, 2, 2), 0, PanelStyle{p.outline, p.wellFace, p.bodyLight, p.bodyDark, false});
+    coverPlaceholder(img, cover, p);
 
     // The album display and its 27 slots, numbered at each row's start.
     lcdPanel(img, QRect(165, 13, 176, 68), p);
     dottedLine(img, 170, 335, 30, p.lcdLine);
     const char *rowNames[] = {"1", "10", "19"};
     for (int r = 0; r < 3; ++r) {
-        text(img, 181 - textWidth(rowNames[r]) - 1, 36 + 14 * r + 3, rowNames[r], p.lcdText);
+        const QRect first = layout.hotSpot(tw::HsAlbum(9 * r));
+        text(img, first.left() - 3 - textWidth(rowNames[r]) - 1, first.top() + 3, rowNames[r], p.lcdText);
         for (int c = 0; c < 9; ++c) {
-            const QRect slot(184 + 16 * c, 36 + 14 * r, 10, 10);
+            const QRect slot = layout.hotSpot(tw::HsAlbum(9 * r + c));
             for (int y = slot.top(); y <= slot.bottom(); ++y)
                 for (int x = slot.left(); x <= slot.right(); ++x) {
                     const bool edge = x == slot.left() || x == slot.right() || y == slot.top() || y == slot.bottom();
