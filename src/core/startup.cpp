@@ -12,6 +12,7 @@
 
 #include "platform/drivetype.h"
 #include "platform/paths.h"
+#include "platform/unixsignals.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -129,6 +130,9 @@ void StartUp(App &app)
     ui.ShapeWindow();
     placeWindow(app);
     ui.showWindow();
+    // With the stored values read and the window placed, a shutdown signal
+    // may run the orderly shutdown; before, it ends the program at once.
+    acceptOrderlyShutdown();
     ui.DoEvents();
 
     ScanCollection(app, st.AlbumRoot);
