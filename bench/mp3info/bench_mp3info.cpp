@@ -67,7 +67,7 @@ int main()
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("tone.wav"));
     const QString mp3 = dir.filePath(QStringLiteral("tone.mp3"));
-    if (!run(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "8", "sine", "440"})
+    if (!run(QStringLiteral("sox"), {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "8", "sine", "440"})
         || !run(QStringLiteral("lame"), {"--quiet", "-b", "128", wav, mp3})) {
         std::fprintf(stderr, "bench_mp3info: sox and lame are needed to make the files\n");
         return 2;

@@ -44,7 +44,7 @@ bool run(const QString &program, const QStringList &args)
 bool makeTone(const QString &dir, const QString &mp3, double seconds)
 {
     const QString wav = dir + "/tone.wav";
-    return run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", QString::number(seconds), "sine",
+    return run("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", QString::number(seconds), "sine",
                        "440", "vol", "0.5"})
            && run("lame", {"--quiet", "-b", "128", wav, mp3});
 }
