@@ -19,6 +19,9 @@
 int main(int argc, char **argv)
 {
     using namespace tw;
+    // From here on a shutdown signal ends the program, at once until start-up
+    // has something to save, by the orderly shutdown after that.
+    installShutdownSignals();
 
     // The program's own folder: the folder of the executable.
     const QFileInfo exe(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));

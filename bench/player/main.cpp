@@ -5,11 +5,14 @@
 //     the player's engine in this process against `mpg123 -o pulse`.
 //     Target: ratio at most 1.1.
 //  2. Delay from Pause() to silence at the sink's monitor. Target: < 50 ms.
+//  3. Time setFileName takes for a 10-minute file, whose length the player
+//     scans behind the call. Target: < 100 ms.
 #include "platform/mediaplayer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -44,7 +47,7 @@ bool run(const QString &program, const QStringList &args)
 bool makeTone(const QString &dir, const QString &mp3, double seconds)
 {
     const QString wav = dir + "/tone.wav";
-    return run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", QString::number(seconds), "sine",
+    return run("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", QString::number(seconds), "sine",
                        "440", "vol", "0.5"})
            && run("lame", {"--quiet", "-b", "128", wav, mp3});
 }
@@ -173,6 +176,32 @@ std::vector<double> pauseDelays(const QString &mp3, const QString &sink, int rou
     return delays;
 }
 
+// The slowest of a few setFileName calls on a ten-minute file, in ms.
+double openMs(const QString &dir, const QString &minute)
+{
+    QFile in(minute);
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    const QString big = dir + "/ten minutes.mp3";
+    QFile out(big);
+    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll().repeated(10)) <= 0)
+        return -1;
+    out.close();
+    double worst = 0;
+    for (int i = 0; i < 5; ++i) {
+        tw::MediaPlayer player;
+        QElapsedTimer clock;
+        clock.start();
+        player.setFileName(big);
+        worst = std::max(worst, clock.nsecsElapsed() / 1e6);
+        QEventLoop loop;
+        QObject::connect(&player, &tw::MediaPlayer::NewStream, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return worst;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -209,5 +238,12 @@ int main(int argc, char **argv)
     std::sort(delays.begin(), delays.end());
     std::printf("pause to silence: median %.1f ms, worst %.1f ms over %zu pauses (target < 50 ms)\n",
                 delays[delays.size() / 2], delays.back(), delays.size());
+
+    const double open = openMs(dir.path(), mp3);
+    if (open < 0) {
+        std::fprintf(stderr, "bench_player: could not write the ten-minute file\n");
+        return 1;
+    }
+    std::printf("setFileName of a ten-minute file: worst %.1f ms of 5 (target < 100 ms)\n", open);
     return 0;
 }

@@ -14,24 +14,50 @@
 
 #include "platform/drivetype.h"
 #include "platform/paths.h"
+#include "platform/unixsignals.h"
 
 #include <QDir>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <optional>
 
 namespace tw {
 namespace {
 
+std::optional<double> leadingNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)"));
+    const auto m = number.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(0).trimmed().toDouble();
+}
+
+// Stored numbers are 32-bit whole numbers; a text beyond that range (or an
+// infinite one) is none, rather than a number wrapped into a false value.
+std::optional<int> asInt32(double value)
+{
+    if (!(value >= -2147483648.0 && value <= 2147483647.0))
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
 void readStoredValues(PlayerState &st)
 {
+    // The desktop's numbers: anything that is no number counts as 0.
+    const auto desktop = [](const QString &value) {
+        const QString text = GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, value);
+        return asInt32(std::trunc(valOf(text))).value_or(0);
+    };
     st.SavedWallpaper = GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaper);
-    st.SavedWallpaperStyle = static_cast<int>(valOf(GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaperStyle)));
-    st.SavedTileWallpaper = static_cast<int>(valOf(GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kTileWallpaper)));
+    st.SavedWallpaperStyle = desktop(regkeys::kWallpaperStyle);
+    st.SavedTileWallpaper = desktop(regkeys::kTileWallpaper);
 
+    // Ours: what is no 32-bit number counts as not found (-1).
     const auto stored = [](const QString &value) {
-        const QString text = GetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, value);
-        return text == kNotFound ? -1 : static_cast<int>(std::lround(valOf(text)));
+        const auto number = leadingNumber(GetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, value));
+        return number ? asInt32(std::round(*number)).value_or(-1) : -1;
     };
     st.WallpaperStyleOpt = stored(regkeys::kStyleOption);
     st.SavedTop = stored(regkeys::kTop);
@@ -73,9 +99,7 @@ void runSettingsFile(App &app, const QString &path)
 
 double valOf(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)"));
-    const auto m = number.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+    return leadingNumber(text).value_or(0.0);
 }
 
 void Load(App &app, const CommandLine &commandLine, const QString &programDir,
@@ -89,6 +113,7 @@ void Load(App &app, const CommandLine &commandLine, const QString &programDir,
     showFolderBeforeScan(app, QDir::currentPath());
     app.settingsFile = settingsFilePath(programDir, programName);
     st.HasSettingsFile = settingsFileExists(app.settingsFile);
+    WarnIfRegistryUnwritable();
     readStoredValues(st);
     StartUp(app);
 }
@@ -104,6 +129,9 @@ void StartUp(App &app)
     ui.ShapeWindow();
     placeWindow(app);
     ui.showWindow();
+    // With the stored values read and the window placed, a shutdown signal
+    // may run the orderly shutdown; before, it ends the program at once.
+    acceptOrderlyShutdown();
     ui.DoEvents();
 
     ScanCollection(app, st.AlbumRoot);

@@ -1,6 +1,7 @@
 #include "mp3info/mp3file.h"
 
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,26 +12,13 @@ namespace tw {
 
 Mp3File::Mp3File(const QString &path, Mode mode)
 {
-    if (path.isEmpty()) {
-        m_error = ENOENT;
-        return;
-    }
-    // O_NONBLOCK: opening a pipe must not wait for a writer; it is refused below.
-    const int flags = (mode == ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    m_fd = ::open(nativePath(path).constData(), flags);
+    FileStamp stamp;
+    m_fd = openRegularFile(path, mode == ReadWrite ? O_RDWR : O_RDONLY, &stamp);
     if (m_fd < 0) {
         m_error = errno;
         return;
     }
-    struct stat st;
-    const bool statOk = ::fstat(m_fd, &st) == 0;
-    if (!statOk || !S_ISREG(st.st_mode)) {
-        m_error = !statOk ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(m_fd);
-        m_fd = -1;
-        return;
-    }
-    m_size = st.st_size;
+    m_size = stamp.size;
 }
 
 Mp3File::~Mp3File()

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cctype>
 
 namespace tw {
@@ -46,7 +47,7 @@ std::optional<QString> fullPath(Hive hive, const QString &key)
 
 QString fold(const QString &path) { return path.toCaseFolded(); }
 
-bool isHex(const QString &text, qsizetype maxDigits)
+bool isHex(QStringView text, qsizetype maxDigits)
 {
     if (text.isEmpty() || text.size() > maxDigits)
         return false;
@@ -57,11 +58,12 @@ bool isHex(const QString &text, qsizetype maxDigits)
 }
 
 // A double-quoted string starting at pos, with \\ and \" escapes.
-bool readQuoted(const QString &s, qsizetype &pos, QString &out)
+bool readQuoted(QStringView s, qsizetype &pos, QString &out)
 {
     if (pos >= s.size() || s[pos] != u'"')
         return false;
     out.clear();
+    out.reserve(s.size() - pos);
     for (++pos; pos < s.size(); ++pos) {
         QChar c = s[pos];
         if (c == u'"') {
@@ -119,7 +121,7 @@ QString dataText(const RegValue &v)
 
 // The data after "=": a quoted text, dword:, hex: or hex(type):; hex lists
 // may go on over lines that end in a backslash.
-std::optional<RegValue> parseData(QString data, const QStringList &lines, qsizetype &i)
+std::optional<RegValue> parseData(QStringView data, const QList<QStringView> &lines, qsizetype &i)
 {
     if (data.startsWith(u'"')) {
         qsizetype pos = 0;
@@ -129,7 +131,7 @@ std::optional<RegValue> parseData(QString data, const QStringList &lines, qsizet
         return RegValue::text(text);
     }
     if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
-        const QString digits = data.mid(6);
+        const QStringView digits = data.mid(6);
         if (!isHex(digits, 8))
             return std::nullopt;
         return RegValue::dword(digits.toUInt(nullptr, 16));
@@ -140,7 +142,7 @@ std::optional<RegValue> parseData(QString data, const QStringList &lines, qsizet
     qsizetype colon = 3;
     if (data.size() > 3 && data[3] == u'(') {
         const qsizetype close = data.indexOf(u')');
-        const QString code = data.mid(4, close - 4);
+        const QStringView code = data.mid(4, close - 4);
         if (close < 0 || !isHex(code, 8))
             return std::nullopt;
         type = code.toUInt(nullptr, 16);
@@ -148,7 +150,7 @@ std::optional<RegValue> parseData(QString data, const QStringList &lines, qsizet
     }
     if (colon >= data.size() || data[colon] != u':')
         return std::nullopt;
-    QString list = data.mid(colon + 1);
+    QString list = data.mid(colon + 1).toString();
     while (list.endsWith(kKeySep)) {
         list.chop(1);
         if (++i >= lines.size())
@@ -174,17 +176,6 @@ std::optional<RegValue> parseData(QString data, const QStringList &lines, qsizet
     if (text.endsWith(QChar(0)))
         text.chop(1);
     return RegValue::text(text);
-}
-
-void putValue(QList<std::pair<QString, RegValue>> &values, const QString &name, const RegValue &value)
-{
-    for (auto &[n, v] : values) {
-        if (n.compare(name, Qt::CaseInsensitive) == 0) {
-            v = value;
-            return;
-        }
-    }
-    values.append({name, value});
 }
 
 } // namespace
@@ -221,6 +212,18 @@ quint32 RegValue::dwordValue() const
     return n;
 }
 
+void RegTree::Key::put(const QString &name, const RegValue &value, const QStringList &lineComments)
+{
+    const QString folded = fold(name);
+    auto it = values.find(folded);
+    if (it == values.end()) {
+        values.emplace(folded, Entry{name, value, lineComments, nextOrder++});
+        return;
+    }
+    it->value = value;
+    it->comments += lineComments;
+}
+
 RegTree::Key *RegTree::ensureKey(const QString &full)
 {
     Key *key = nullptr;
@@ -229,8 +232,11 @@ RegTree::Key *RegTree::ensureKey(const QString &full)
         end = full.indexOf(kKeySep, end + 1);
         const QString prefix = end < 0 ? full : full.left(end);
         auto it = m_keys.find(fold(prefix));
-        if (it == m_keys.end())
-            it = m_keys.insert(fold(prefix), Key{prefix, {}});
+        if (it == m_keys.end()) {
+            Key made;
+            made.path = prefix;
+            it = m_keys.insert(fold(prefix), made);
+        }
         key = &it.value();
     } while (end >= 0);
     return key;
@@ -262,10 +268,11 @@ bool RegTree::createKey(Hive hive, const QString &key)
 
 std::optional<RegValue> RegTree::value(Hive hive, const QString &key, const QString &name) const
 {
-    if (const Key *k = findKey(hive, key))
-        for (const auto &[n, v] : k->values)
-            if (n.compare(name, Qt::CaseInsensitive) == 0)
-                return v;
+    if (const Key *k = findKey(hive, key)) {
+        const auto it = k->values.constFind(fold(name));
+        if (it != k->values.cend())
+            return it->value;
+    }
     return std::nullopt;
 }
 
@@ -274,7 +281,7 @@ bool RegTree::setValue(Hive hive, const QString &key, const QString &name, const
     const auto full = fullPath(hive, key);
     if (!full || hasControlChar(name))
         return false;
-    putValue(ensureKey(*full)->values, name, value);
+    ensureKey(*full)->put(name, value);
     return true;
 }
 
@@ -295,6 +302,19 @@ bool RegTree::deleteKey(Hive hive, const QString &key)
     return true;
 }
 
+bool RegTree::eraseTree(const QString &full)
+{
+    const QString folded = fold(full);
+    const bool found = m_keys.remove(folded) > 0;
+    // Subkeys sort together right after "path\" (not after "path", which
+    // "path x" may follow first).
+    const QString below = folded + kKeySep;
+    auto it = m_keys.lowerBound(below);
+    while (it != m_keys.end() && it.key().startsWith(below))
+        it = m_keys.erase(it);
+    return found;
+}
+
 std::optional<RegTree> parseRegFile(const QByteArray &bytes)
 {
     const bool wide = bytes.startsWith("\xFF\xFE");
@@ -306,28 +326,47 @@ std::optional<RegTree> parseRegFile(const QByteArray &bytes)
     RegTree tree;
     if (text.trimmed().isEmpty())
         return tree;
-    const QStringList lines = text.split(u'\n');
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
     if (lines.first().trimmed() != kHeader)
         return std::nullopt;
 
     RegTree::Key *current = nullptr;
+    bool inDeletedKey = false; // after [-KEY]: no value line may follow
+    QStringList comments;      // waiting for the line they stand above
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        if (line.isEmpty() || line.startsWith(u';'))
+        const QStringView line = lines[i].trimmed();
+        if (line.isEmpty())
             continue;
+        if (line.startsWith(u';')) {
+            comments << line.toString();
+            continue;
+        }
         if (line.startsWith(u'[')) {
-            if (line.size() < 3 || !line.endsWith(u']'))
+            const bool deletion = line.startsWith(QLatin1String("[-"));
+            const qsizetype from = deletion ? 2 : 1;
+            if (line.size() < from + 2 || !line.endsWith(u']'))
                 return std::nullopt;
-            const QString inner = line.mid(1, line.size() - 2);
+            const QString inner = line.mid(from, line.size() - from - 1).toString();
             const qsizetype sep = inner.indexOf(kKeySep);
             const auto hive = hiveFromName(sep < 0 ? inner : inner.left(sep));
             const auto full = hive ? fullPath(*hive, sep < 0 ? QString() : inner.mid(sep + 1)) : std::nullopt;
             if (!full)
                 return std::nullopt;
+            if (deletion) {
+                if (*full == hiveName(*hive))
+                    return std::nullopt; // a hive cannot go
+                tree.eraseTree(*full);
+                current = nullptr;
+                inDeletedKey = true;
+                continue; // its comments go to whatever follows
+            }
             current = tree.ensureKey(*full);
+            current->comments += comments;
+            comments.clear();
+            inDeletedKey = false;
             continue;
         }
-        if (!current)
+        if (!current || inDeletedKey)
             return std::nullopt;
         QString name;
         qsizetype pos = 1;
@@ -340,11 +379,18 @@ std::optional<RegTree> parseRegFile(const QByteArray &bytes)
             ++pos;
         if (pos >= line.size() || line[pos] != u'=')
             return std::nullopt;
-        const auto value = parseData(line.mid(pos + 1).trimmed(), lines, i);
+        const QStringView data = line.mid(pos + 1).trimmed();
+        if (data == u"-") {
+            current->values.remove(fold(name));
+            continue;
+        }
+        const auto value = parseData(data, lines, i);
         if (!value)
             return std::nullopt;
-        putValue(current->values, name, *value);
+        current->put(name, *value, comments);
+        comments.clear();
     }
+    tree.m_closingComments = comments;
     return tree;
 }
 
@@ -353,13 +399,25 @@ QByteArray formatRegFile(const RegTree &tree)
     QString out = kHeader + QStringLiteral("\n\n");
     for (const RegTree::Key &key : tree.m_keys) {
         // A hive is always there; it needs a section only for its own values.
-        if (key.values.isEmpty() && !key.path.contains(kKeySep))
+        if (key.values.isEmpty() && key.comments.isEmpty() && !key.path.contains(kKeySep))
             continue;
+        for (const QString &comment : key.comments)
+            out += comment + u'\n';
         out += u'[' + key.path + QStringLiteral("]\n");
-        for (const auto &[name, value] : key.values)
-            out += (name.isEmpty() ? QStringLiteral("@") : quoted(name)) + u'=' + dataText(value) + u'\n';
+        QList<const RegTree::Entry *> entries;
+        entries.reserve(key.values.size());
+        for (const RegTree::Entry &e : key.values)
+            entries << &e;
+        std::sort(entries.begin(), entries.end(), [](auto *a, auto *b) { return a->order < b->order; });
+        for (const RegTree::Entry *e : entries) {
+            for (const QString &comment : e->comments)
+                out += comment + u'\n';
+            out += (e->name.isEmpty() ? QStringLiteral("@") : quoted(e->name)) + u'=' + dataText(e->value) + u'\n';
+        }
         out += u'\n';
     }
+    for (const QString &comment : tree.m_closingComments)
+        out += comment + u'\n';
     return out.toUtf8();
 }
 

@@ -3,9 +3,11 @@
 // registry export files, so that a person can read the file and the
 // registry editor of the other system could import it.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -63,19 +65,42 @@ private:
     friend std::optional<RegTree> parseRegFile(const QByteArray &bytes);
     friend QByteArray formatRegFile(const RegTree &tree);
 
+    // Comment lines of the file ("; ...") travel with the section or value
+    // line that follows them, so that a rewritten file keeps them in place.
+    struct Entry {
+        QString name; // as first spelt
+        RegValue value;
+        QStringList comments;
+        qint64 order = 0; // place in the key, for writing
+        bool operator==(const Entry &o) const
+        {
+            return name == o.name && value == o.value && comments == o.comments;
+        }
+    };
     struct Key {
         QString path; // full path as first spelt, hive name first
-        QList<std::pair<QString, RegValue>> values;
-        bool operator==(const Key &) const = default;
+        QStringList comments;
+        QHash<QString, Entry> values; // by case-folded name
+        qint64 nextOrder = 0;
+        bool operator==(const Key &o) const
+        {
+            return path == o.path && comments == o.comments && values == o.values;
+        }
+        void put(const QString &name, const RegValue &value, const QStringList &comments = {});
     };
     Key *ensureKey(const QString &fullPath);
     const Key *findKey(Hive hive, const QString &key) const;
+    // Removes a key with every key below it; false when there is none.
+    bool eraseTree(const QString &fullPath);
 
     QMap<QString, Key> m_keys; // by case-folded full path
+    QStringList m_closingComments; // after the last value
 };
 
 // Reads the text of a registry file. Empty text is an empty registry;
-// anything that is not a well-formed file of ours answers nothing.
+// anything that is not a well-formed file of ours answers nothing. The
+// deletion lines of the format are applied as they come: "name"=- removes
+// a value read before it, [-KEY] a key with its subkeys.
 std::optional<RegTree> parseRegFile(const QByteArray &bytes);
 QByteArray formatRegFile(const RegTree &tree);
 

@@ -1,11 +1,12 @@
 #include "platform/registry.h"
 
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tw {
@@ -61,26 +63,69 @@ enum class FileState { Missing, Ok, Corrupt, Unreadable };
 struct ReadResult {
     FileState state;
     RegTree tree;
+    FileStamp stamp;
 };
 
 ReadResult readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {FileState::Missing, {}};
-    if (!file.open(QIODevice::ReadOnly))
-        return {FileState::Unreadable, {}};
-    if (file.size() > kMaxFileSize)
-        return {FileState::Corrupt, {}};
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {FileState::Unreadable, {}};
-    if (bytes.size() > kMaxFileSize)
-        return {FileState::Corrupt, {}};
-    auto tree = parseRegFile(bytes);
+    FileContents file = readRegularFile(path, kMaxFileSize);
+    switch (file.status) {
+    case FileContents::Missing:
+        return {FileState::Missing, {}, {}};
+    case FileContents::NotAFile:
+    case FileContents::Unreadable:
+        return {FileState::Unreadable, {}, {}};
+    case FileContents::TooBig:
+        return {FileState::Corrupt, {}, {}};
+    case FileContents::Ok:
+        break;
+    }
+    auto tree = parseRegFile(file.bytes);
     if (!tree)
-        return {FileState::Corrupt, {}};
-    return {FileState::Ok, std::move(*tree)};
+        return {FileState::Corrupt, {}, {}};
+    return {FileState::Ok, std::move(*tree), file.stamp};
+}
+
+// The last contents read of each registry file, so that a file that has not
+// changed is parsed once however many values are read from it. A version is
+// trusted only when it was read well after its last change: file times are
+// coarse, and a change made in the same tick as the one before leaves the
+// same stamp (the "racy" case); such a file is read again next time.
+class ReadCache {
+public:
+    std::optional<RegTree> find(const QString &path)
+    {
+        const auto now = fileStamp(path);
+        if (!now)
+            return std::nullopt;
+        const QMutexLocker locker(&mutex_);
+        const auto it = entries_.constFind(path);
+        if (it == entries_.cend() || !it->trusted || it->stamp != *now)
+            return std::nullopt;
+        return it->tree;
+    }
+    void remember(const QString &path, const FileStamp &stamp, const RegTree &tree)
+    {
+        constexpr qint64 kSettledNs = 3'000'000'000; // beyond the coarsest file time step (2 s)
+        const qint64 readAt = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+        const QMutexLocker locker(&mutex_);
+        entries_.insert(path, Entry{stamp, tree, readAt - stamp.modifiedNs >= kSettledNs});
+    }
+
+private:
+    struct Entry {
+        FileStamp stamp;
+        RegTree tree;
+        bool trusted;
+    };
+    QMutex mutex_;
+    QHash<QString, Entry> entries_;
+};
+
+ReadCache &readCache()
+{
+    static ReadCache cache;
+    return cache;
 }
 
 void sayOnce(const QString &path, const QByteArray &line)
@@ -166,6 +211,8 @@ Registry::Registry(QString filePath) : m_path(std::move(filePath)) {}
 
 RegTree Registry::contents() const
 {
+    if (auto cached = readCache().find(m_path))
+        return std::move(*cached);
     ReadResult r = readFile(m_path);
     if (r.state == FileState::Corrupt) {
         const FileLock lock(lockPath(m_path));
@@ -173,7 +220,33 @@ RegTree Registry::contents() const
         if (r.state == FileState::Corrupt)
             setAside(m_path);
     }
-    return r.state == FileState::Ok ? r.tree : RegTree{};
+    if (r.state != FileState::Ok)
+        return RegTree{};
+    readCache().remember(m_path, r.stamp, r.tree);
+    return r.tree;
+}
+
+bool Registry::warnIfUnwritable() const
+{
+    QString problem;
+    struct stat st;
+    if (::stat(nativePath(m_path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        problem = S_ISDIR(st.st_mode) ? QStringLiteral("is a folder") : QStringLiteral("is not a regular file");
+    } else {
+        // The nearest folder that exists must take the file (and any folders to make).
+        QString folder = QFileInfo(m_path).absolutePath();
+        while (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink() && folder != QStringLiteral("/"))
+            folder = QFileInfo(folder).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            problem = QStringLiteral("cannot be made: %1 is not a folder").arg(folder);
+        else if (::access(nativePath(folder).constData(), W_OK | X_OK) != 0)
+            problem = QStringLiteral("cannot be written: no permission in %1").arg(folder);
+    }
+    if (problem.isEmpty())
+        return true;
+    sayOnce(m_path, QStringLiteral("tunewell: the registry file %1 %2; settings will not be saved\n")
+                        .arg(m_path, problem).toLocal8Bit());
+    return false;
 }
 
 bool Registry::openKey(Hive hive, const QString &key) const
@@ -201,7 +274,13 @@ bool Registry::update(Change change)
     const RegTree before = tree;
     if (!change(tree))
         return false;
-    return tree == before || writeAtomically(m_path, formatRegFile(tree));
+    if (tree == before)
+        return true;
+    if (!writeAtomically(m_path, formatRegFile(tree)))
+        return false;
+    if (const auto stamp = fileStamp(m_path))
+        readCache().remember(m_path, *stamp, tree); // still under the lock: the file is ours
+    return true;
 }
 
 bool Registry::createKey(Hive hive, const QString &key)

@@ -6,7 +6,8 @@
 // change it, replace it whole (a temporary file beside it, synced, renamed
 // over it). Two programs that write at once therefore lose nothing of each
 // other's values, and a crash or a full disk leaves the previous file as it
-// was. Reads see the file as it stands. A file that cannot be parsed is
+// was. Reads see the file as it stands; a file that has not changed since
+// it was last read is not parsed again. A file that cannot be parsed is
 // moved aside (never overwritten) and the registry starts empty.
 #include "platform/regfile.h"
 
@@ -30,6 +31,11 @@ public:
     bool createKey(Hive hive, const QString &key);
     bool setValue(Hive hive, const QString &key, const QString &name, const RegValue &value);
     bool deleteKey(Hive hive, const QString &key);
+    // When nothing written could ever be kept (the file is a folder or no
+    // regular file, its folder cannot be made or written), says so in one
+    // line on standard error, once per file, and answers false.
+    bool warnIfUnwritable() const;
+
     // Every write is on disk when it returns; kept for callers that flush.
     bool flush() const { return true; }
 

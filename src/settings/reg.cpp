@@ -49,6 +49,11 @@ void SetRegValue(Hive hive, const QString &key, const QString &name, quint32 typ
     reg.flush();
 }
 
+void WarnIfRegistryUnwritable()
+{
+    Registry().warnIfUnwritable();
+}
+
 QString GetRegValue(Hive hive, const QString &key, const QString &name)
 {
     const auto v = Registry().queryValue(hive, key, name);

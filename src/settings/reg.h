@@ -24,4 +24,9 @@ void SetRegValue(Hive hive, const QString &key, const QString &name, quint32 typ
 // or value is missing or the value is longer than 2048 bytes.
 QString GetRegValue(Hive hive, const QString &key, const QString &name);
 
+// One line on standard error at start-up when the registry can keep
+// nothing (its file is a folder, its folder cannot be written), so that a
+// user learns why settings do not persist. Reports nothing otherwise.
+void WarnIfRegistryUnwritable();
+
 } // namespace tw

@@ -1,9 +1,9 @@
 #include "skin/colorins.h"
 
 #include "platform/itemreader.h"
+#include "platform/regularfile.h"
 
 #include <QBuffer>
-#include <QFile>
 
 #include <cctype>
 
@@ -16,6 +16,9 @@ constexpr std::array<const char *, kColourKeyCount> kKeyNames{
     "[KBPS_LABEL]", "[KBPS]", "[KHZ_LABEL]", "[KHZ]",
     "[PLAYLIST_BACKGROUND]", "[PLAYLIST_FOREGROUND]",
 };
+
+// A colour file is a few hundred bytes; one beyond this is something else.
+constexpr qint64 kMaxColourFile = 1024 * 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -139,11 +142,10 @@ void readColourIns(const QByteArray &text, SkinColours &colours)
 
 bool readColourInsFile(const QString &path, SkinColours &colours)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileContents file = readRegularFile(path, kMaxColourFile);
+    if (file.status != FileContents::Ok)
         return false;
-    const QByteArray text = file.readAll();
-    readColourIns(text, colours);
+    readColourIns(file.bytes, colours);
     return true;
 }
 

@@ -49,7 +49,8 @@ bool parseColourValue(const QByteArray &text, SkinColour *colour);
 
 // Applies every key found in the text of a colour file, later keys winning.
 void readColourIns(const QByteArray &text, SkinColours &colours);
-// Same, from a file; false (and nothing changed) when it cannot be read.
+// Same, from a file; false (and nothing changed) when it cannot be read, is
+// no regular file (a pipe is never opened) or is larger than 1 MB.
 bool readColourInsFile(const QString &path, SkinColours &colours);
 
 } // namespace tw

@@ -1,9 +1,9 @@
 #include "skin/skin.h"
 
 #include "platform/paths.h"
+#include "skin/picturefile.h"
 #include "skin/transblit.h"
 
-#include <QImageReader>
 #include <QPixmap>
 
 // The built-in pictures live in a static library; naming their initialiser
@@ -24,17 +24,6 @@ QImage *pictureSlot(Skin &skin, int i)
 {
     QImage *holders[] = {&skin.topBar, &skin.buttons, &skin.plate, &skin.rollup, &skin.seekBack, &skin.seekFore};
     return holders[i];
-}
-
-// Reads a picture by its content, whatever its name says; null on failure.
-QImage readPicture(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        return {};
-    return image;
 }
 
 } // namespace
@@ -60,12 +49,12 @@ void LoadSkin(const QString &skinFolder, Skin &skin)
     const QString folder = FixPath(skinFolder);
     readColourInsFile(folder + QStringLiteral("color.ins"), skin.colours);
     for (int i = 0; i < 6; ++i) {
-        const QImage picture = readPicture(folder + QLatin1String(kPictureFiles[i]));
+        const QImage picture = readSkinPicture(folder + QLatin1String(kPictureFiles[i]));
         if (!picture.isNull())
             *pictureSlot(skin, i) = toPaintFormat(picture);
     }
     for (int i = 0; i < kSkinIcons; ++i) {
-        const QImage icon = readPicture(folder + QStringLiteral("icon%1.ico").arg(i));
+        const QImage icon = readSkinPicture(folder + QStringLiteral("icon%1.ico").arg(i));
         if (!icon.isNull())
             skin.icons[i] = icon;
     }
@@ -103,7 +92,10 @@ QCursor skinCursor(const QImage &icon)
 {
     if (icon.isNull())
         return QCursor(Qt::ArrowCursor);
-    return QCursor(QPixmap::fromImage(icon), icon.width() / 2, icon.height() / 2);
+    const QImage picture = icon.width() > kMaxCursorSize || icon.height() > kMaxCursorSize
+        ? icon.scaled(kMaxCursorSize, kMaxCursorSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        : icon;
+    return QCursor(QPixmap::fromImage(picture), picture.width() / 2, picture.height() / 2);
 }
 
 } // namespace tw

@@ -47,8 +47,14 @@ struct CursorTarget {
 };
 std::vector<CursorTarget> cursorTargets(int icon);
 
+// The largest cursor handed to the window system. The X server takes a
+// cursor's picture in one request, and one beyond its request limit breaks
+// the connection; pointers are 32 or 48 pixels, so 128 leaves room.
+constexpr int kMaxCursorSize = 128;
+
 // A cursor made from an icon picture, its hot spot in the middle as with
-// icons used as pointers; an empty cursor (Qt::ArrowCursor) for a null image.
+// icons used as pointers, scaled down to fit kMaxCursorSize when larger; an
+// empty cursor (Qt::ArrowCursor) for a null image.
 QCursor skinCursor(const QImage &icon);
 
 } // namespace tw

@@ -56,6 +56,33 @@ TEST_F(Random, CollectionOfTwoAndThreeTracks)
     EXPECT_TRUE(showsFace(HotSpot::HsRandom, Face::Prandom, 0));
 }
 
+TEST_F(Random, RandomiseListShufflesEveryEntry)
+{
+    music.addAlbum("a", 1);
+    start();
+    QStringList list;
+    for (int t = 0; t < 40; ++t)
+        list << randomEntry(0, t);
+    app->st.RandomList = list;
+    app->st.RandomPos = 7;
+    RandomiseList(*app);
+    EXPECT_EQ(app->st.RandomPos, 0);
+    QStringList sorted = app->st.RandomList;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, list); // the same entries...
+    // ...in another order: of 40 entries about one stays in place (ten or
+    // more by chance about once in ten million shuffles).
+    int inPlace = 0;
+    for (int i = 0; i < list.size(); ++i)
+        inPlace += app->st.RandomList[i] == list[i];
+    EXPECT_LT(inPlace, 10) << app->st.RandomList.join(' ').toStdString();
+
+    // Fewer than two entries stay as they are.
+    app->st.RandomList = {randomEntry(3, 4)};
+    RandomiseList(*app);
+    EXPECT_EQ(app->st.RandomList, QStringList{randomEntry(3, 4)});
+}
+
 TEST_F(Random, MenuEnableRulesAndOneAlbum)
 {
     music.addAlbum("a", 3);

@@ -63,9 +63,15 @@ TEST_F(Stepping, RepeatTakesPrecedence)
     HsPrevAlbumClick(*app); // repeat: the track restarts, random play stays
     EXPECT_EQ(where(), randomPlace);
     EXPECT_TRUE(app->st.RandomOn);
+    // Each step restarts the track; the random order does not move (without
+    // repeat, next alone would reach another entry, another track).
+    const int randomPos = app->st.RandomPos;
     NextTrack(*app);
+    EXPECT_EQ(where(), randomPlace);
+    EXPECT_EQ(app->st.RandomPos, randomPos);
     PrevTrack(*app);
     EXPECT_EQ(where(), randomPlace);
+    EXPECT_EQ(app->st.RandomPos, randomPos);
 
     HsNextAlbumClick(*app); // random play is left, the track restarts
     EXPECT_FALSE(app->st.RandomOn);

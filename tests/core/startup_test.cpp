@@ -7,7 +7,16 @@
 #include "support/playerfixture.h"
 
 #include <QAction>
+#include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tw;
 
@@ -94,6 +103,99 @@ TEST_F(StartUpTest, StoredValuesAndTheWindowPlace)
     EXPECT_EQ(GetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kTop), "600");
     EXPECT_EQ(GetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kLeft), "4500");
     EXPECT_EQ(player.PlayState(), MediaPlayer::Stopped);
+}
+
+TEST_F(StartUpTest, StoredNumbersBeyondThirtyTwoBitsAreNotFound)
+{
+    music.addAlbum("a", 1);
+    const struct {
+        const char *text;
+        int value;
+    } rows[] = {
+        {"4294967596", -1}, {"1e300", -1}, {"-2147483649", -1}, {"2147483648", -1}, {"abc", -1},
+        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"1500", 1500}, {" 2880.4 ", 2880},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.text);
+        SetUp();
+        SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kTop, REG_SZ, r.text);
+        SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kLeft, REG_SZ, r.text);
+        SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kStyleOption, REG_SZ, r.text);
+        SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaperStyle, REG_SZ, r.text);
+        load();
+        EXPECT_EQ(app->st.SavedTop, r.value);
+        EXPECT_EQ(app->st.SavedLeft, r.value);
+        EXPECT_EQ(app->st.WallpaperStyleOpt, r.value);
+        EXPECT_EQ(app->st.SavedWallpaperStyle, r.value == -1 ? 0 : r.value); // the desktop's: 0
+        TearDown();
+    }
+}
+
+TEST_F(StartUpTest, TheRegistryFileIsReadOnce)
+{
+    music.addAlbum("a", 1);
+    SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kTop, REG_SZ, "1500");
+    SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kLeft, REG_SZ, "3000");
+    // A file last changed a minute ago, as at any real start.
+    const QByteArray path = QFile::encodeName(Registry::defaultPath());
+    const timespec old[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), old, 0), 0);
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Closes too: identical events in a row would be counted as one.
+    ASSERT_GE(::inotify_add_watch(watch, path.constData(), IN_OPEN | IN_CLOSE), 0);
+    load();
+    EXPECT_EQ(app->st.SavedTop, 1500);
+    EXPECT_EQ(app->st.SavedLeft, 3000);
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char *p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event *>(p)->len)
+            opens += (reinterpret_cast<inotify_event *>(p)->mask & IN_OPEN) != 0;
+    ::close(watch);
+    EXPECT_EQ(opens, 1);
+}
+
+// The program's own lines on standard error (the window system's plugin may
+// add some of its own).
+QStringList ourLines(const QString &err)
+{
+    return err.split(u'\n').filter(QRegularExpression("^tunewell: "));
+}
+
+TEST_F(StartUpTest, ARegistryThatCanKeepNothingIsToldOnce)
+{
+    music.addAlbum("a", 1);
+    const struct {
+        const char *what;
+        QString configHome;
+        void (*prepare)(const QString &configHome);
+    } rows[] = {
+        {"the file is a folder", config.filePath("folder"),
+         [](const QString &home) { QDir().mkpath(home + "/tunewell/registry.reg"); }},
+        {"the folder cannot be made", config.filePath("file"),
+         [](const QString &home) { test::writeFile(home, "a file where a folder should be"); }},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        r.prepare(r.configHome);
+        qputenv("XDG_CONFIG_HOME", r.configHome.toUtf8());
+        testing::internal::CaptureStderr();
+        load();
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        const QStringList ours = ourLines(err);
+        ASSERT_EQ(ours.size(), 1) << err.toStdString();
+        EXPECT_TRUE(ours[0].contains(r.configHome)) << err.toStdString();
+        EXPECT_NE(player.FileName(), ""); // the player starts all the same
+        TearDown();
+    }
+    // A registry that works says nothing.
+    SetUp();
+    testing::internal::CaptureStderr();
+    load();
+    EXPECT_TRUE(ourLines(QString::fromStdString(testing::internal::GetCapturedStderr())).isEmpty());
 }
 
 TEST(Val, LeadingNumberOrZero)

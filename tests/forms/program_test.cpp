@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +124,32 @@ TEST_F(Program, RemembersItsPositionAndEndsOnSignals)
     const QByteArray after = registry();
     EXPECT_TRUE(after.contains("\"Top\"=\"1500\"")) << after.toStdString();
     EXPECT_TRUE(after.contains("\"Left\"=\"3000\"")) << after.toStdString();
+}
+
+TEST_F(Program, ASignalEndsAStartUpThatIsStuck)
+{
+    music.addAlbum("album", 1);
+    // A registry file that must be moved aside, and another program holding
+    // the registry's lock: start-up waits for it inside a call.
+    ASSERT_TRUE(tw::test::writeFile(registryPath(), "not a registry"));
+    const int lockFd = ::open(QFile::encodeName(registryPath() + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lockFd, 0);
+    ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+    start(first, music.root());
+    const QString pid = QString::number(first.processId());
+    // The kernel lists the program as waiting for the lock.
+    const bool waiting = tw::test::waitFor([&] {
+        QFile locks("/proc/locks");
+        if (!locks.open(QIODevice::ReadOnly))
+            return false;
+        const auto found = QString::fromLatin1(locks.readAll()).split('\n').filter("->").filter(QRegularExpression(" " + pid + " "));
+        return !found.isEmpty();
+    }, 15000);
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    const bool ended = first.waitForFinished(15000);
+    ::close(lockFd); // lets a program that did not end go on, to be killed
+    ASSERT_TRUE(waiting);
+    EXPECT_TRUE(ended) << "SIGTERM did not end a start-up waiting in a call";
 }
 
 TEST_F(Program, ExitButtonShutsDownInOrder)

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace tw {
 namespace {
 
@@ -55,6 +57,18 @@ TEST_F(LameTest, ConstantAndVariableBitRates)
     }
 }
 
+TEST_F(LameTest, FixturesAreTheSameBytesEveryTime)
+{
+    // Tests that look at a file's bytes (a chance header in the audio data,
+    // the silence before a tone) must see the same bytes on every run.
+    for (const auto &[name, spec] : {std::pair{"cbr", cbr128(1.0)}, std::pair{"mpeg2", mpeg2(2.0)}}) {
+        SCOPED_TRACE(name);
+        QFile a(tone(QStringLiteral("%1-a.mp3").arg(name), spec)), b(tone(QStringLiteral("%1-b.mp3").arg(name), spec));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll());
+    }
+}
+
 TEST_F(LameTest, Mpeg2FramesAreNeverCandidates)
 {
     const QString path = tone(QStringLiteral("mpeg2.mp3"), mpeg2(2.0));
@@ -63,19 +77,17 @@ TEST_F(LameTest, Mpeg2FramesAreNeverCandidates)
     const QByteArray bytes = f.readAll();
     ASSERT_EQ(uchar(bytes[0]), 0xFF);
     ASSERT_EQ(uchar(bytes[1]) & 0xFE, 0xF2); // MPEG-2 Layer III
+    // The audio data of this fixture holds 0xFF 0xFA/0xFB pairs, as a tone's
+    // often does: none of them is followed by a frame where a header of that
+    // kind says, so none is a header. The tracks of the tests made with the
+    // same spec read without rates because of it.
+    ASSERT_TRUE(bytes.left(50000).contains("\xFF\xFB") || bytes.left(50000).contains("\xFF\xFA"));
 
     clsMP3 m;
     m.setFullName(path);
     ASSERT_EQ(m.ReadMP3Info(), 0);
-    // Only a chance 0xFF 0xFA/0xFB pair in the audio data can be found.
-    const int32_t at = ClsMP3Probe::findHeader(m);
-    if (!bytes.left(50000).contains("\xFF\xFB") && !bytes.left(50000).contains("\xFF\xFA")) {
-        EXPECT_EQ(at, -2);
-        EXPECT_EQ(m.ReadHeader(), QStringLiteral("-2"));
-    } else if (at != -2) {
-        EXPECT_EQ(uchar(bytes[at - 1]), 0xFF);
-        EXPECT_EQ(uchar(bytes[at]) | 1, 0xFB);
-    }
+    EXPECT_EQ(ClsMP3Probe::findHeader(m), -2);
+    EXPECT_EQ(m.ReadHeader(), QStringLiteral("-2"));
 }
 
 TEST_F(LameTest, AnId3v2TagWithALargePictureInFront)

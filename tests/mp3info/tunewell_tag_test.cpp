@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tw {
 namespace {
 
@@ -116,6 +118,40 @@ TEST_F(TunewellTagTest, TextListsTheSamePropertiesUnderTheFileName)
         EXPECT_TRUE(lines[i + 1].startsWith(kKeys[i] + QStringLiteral(": "))) << lines[i + 1].toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("BitRate: 128")));
     EXPECT_TRUE(lines.contains(QStringLiteral("FullName: ") + song));
+}
+
+TEST_F(TunewellTagTest, TextOutputDropsPaddingAndEscapesControlCharacters)
+{
+    // NUL padding, an escape sequence that would clear the screen, a line
+    // break that would forge a line, in the tag and in the file name.
+    const QString odd = dir.filePath(QStringLiteral("new\nline\x1b[2J.mp3"));
+    QByteArray bytes = readAll(song) + tagBlock("Song", "Band\x1b[2J", "One\nFileName: forged", "1999",
+                                                QByteArray("a\0b\x7f\\", 5), 3, '\0');
+    ASSERT_TRUE(writeFile(odd, bytes));
+
+    const ToolRun text = tool({QStringLiteral("new\nline\x1b[2J.mp3")}, dir.path());
+    ASSERT_EQ(text.status, 0) << text.err.constData();
+    EXPECT_FALSE(text.out.contains('\0'));
+    EXPECT_FALSE(text.out.contains('\x1b'));
+    EXPECT_FALSE(text.out.contains('\x7f'));
+    const QList<QByteArray> lines = text.out.split('\n');
+    ASSERT_EQ(lines.size(), kKeys.size() + 2) << text.out.constData(); // the last line ends the output
+    EXPECT_EQ(lines[0], "new\\x0aline\\x1b[2J.mp3");
+    EXPECT_TRUE(lines.contains("Title: Song"));
+    EXPECT_TRUE(lines.contains("Artist: Band\\x1b[2J"));
+    EXPECT_TRUE(lines.contains("Album: One\\x0aFileName: forged"));
+    EXPECT_TRUE(lines.contains("Comment: a\\x00b\\x7f\\\\")); // NULs inside a text stay visible
+    EXPECT_TRUE(lines.contains("FileName: new\\x0aline\\x1b[2J.mp3"));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith("FileName: "); }), 1);
+
+    // JSON keeps every byte, escaped the JSON way.
+    const ToolRun json = tool({QStringLiteral("--json"), odd});
+    ASSERT_EQ(json.status, 0) << json.err.constData();
+    EXPECT_FALSE(json.out.contains('\x1b'));
+    const QJsonObject o = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(o["Title"], QStringLiteral("Song") + QString(26, QChar(0)));
+    EXPECT_EQ(o["Artist"], QStringLiteral("Band\x1b[2J") + QString(22, QChar(0)));
+    EXPECT_EQ(o["FileName"], QStringLiteral("new\nline\x1b[2J.mp3"));
 }
 
 TEST_F(TunewellTagTest, SettingAndRemovingATagRoundTrips)

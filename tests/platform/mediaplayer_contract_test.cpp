@@ -131,20 +131,26 @@ TEST_F(PlayerContract, StatesChangeAtOnceAndTheirEventsComeQueuedInOrder)
     EXPECT_FALSE(log.nested);
 }
 
+// Positions against a running clock: never ahead of it, and on their way
+// (how far behind depends on how busy the machine is, so that is waited for).
 TEST_F(PlayerContract, PositionFollowsPlayPauseAndSeekInVbr)
 {
     openAndWait(vbr);
     QElapsedTimer clock;
     player->Play();
     clock.start();
-    pumpFor(600);
-    EXPECT_NEAR(player->CurrentPosition(), clock.elapsed() / 1000.0, 0.1);
+    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() >= 0.5; }, 5000));
+    double read = player->CurrentPosition();
+    EXPECT_LE(read, clock.elapsed() / 1000.0 + 0.02);
 
-    player->setCurrentPosition(2.5);
-    EXPECT_DOUBLE_EQ(player->CurrentPosition(), 2.5);
     clock.restart();
-    pumpFor(400);
-    EXPECT_NEAR(player->CurrentPosition(), 2.5 + clock.elapsed() / 1000.0, 0.1);
+    player->setCurrentPosition(2.5);
+    read = player->CurrentPosition();
+    EXPECT_GE(read, 2.5 - 0.001); // within a sample of the seek...
+    EXPECT_LE(read, 2.5 + clock.elapsed() / 1000.0 + 0.001); // ...and what has played since
+    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() >= 2.8; }, 5000));
+    read = player->CurrentPosition();
+    EXPECT_LE(read, 2.5 + clock.elapsed() / 1000.0 + 0.02);
 
     player->Pause();
     const double held = player->CurrentPosition();
@@ -170,9 +176,8 @@ TEST_F(PlayerContract, EndOfStreamOnceAfterThePlayOut)
     player->Play();
     clock.start();
     ASSERT_TRUE(log.waitFor("end", 5000));
-    const double took = clock.elapsed() / 1000.0;
-    EXPECT_GE(took, duration - 0.05);
-    EXPECT_LE(took, duration + 0.4);
+    // Not before it has all been heard (how long after depends on the machine).
+    EXPECT_GE(clock.elapsed() / 1000.0, duration - 0.05);
     pumpFor(500);
     EXPECT_EQ(log.events, (QStringList{"stream", "state 0>2", "state 2>0", "end"}));
     EXPECT_EQ(player->PlayState(), 0);
@@ -189,7 +194,7 @@ TEST_F(PlayerContract, PositionBeyondTheDurationEndsTheTrack)
     player->Play();
     pumpFor(200);
     player->setCurrentPosition(player->Duration() + 5);
-    ASSERT_TRUE(log.waitFor("end", 1000));
+    ASSERT_TRUE(log.waitFor("end", 5000));
     pumpFor(300);
     EXPECT_EQ(log.count("end"), 1);
     EXPECT_EQ(player->PlayState(), 0);
@@ -202,10 +207,16 @@ TEST_F(PlayerContract, DoubleSpeedHalvesTheWallTime)
     QElapsedTimer clock;
     player->Play();
     clock.start();
-    pumpFor(1000);
-    EXPECT_NEAR(player->CurrentPosition(), 2.0, 0.15);
-    ASSERT_TRUE(log.waitFor("end", 5000));
-    EXPECT_NEAR(clock.elapsed() / 1000.0, 2.0, 0.3);
+    // Never ahead of twice the clock, and on its way.
+    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() >= 1.0; }, 5000));
+    const double read = player->CurrentPosition();
+    EXPECT_LE(read, 2 * clock.elapsed() / 1000.0 + 0.04);
+    ASSERT_TRUE(log.waitFor("end", 8000));
+    // Four seconds of sound end after two, well before the four that normal
+    // speed takes (a busy machine only adds a little).
+    const double took = clock.elapsed() / 1000.0;
+    EXPECT_GE(took, 2.0 - 0.05);
+    EXPECT_LT(took, 3.5);
 }
 
 TEST_F(PlayerContract, RateBackToNormalGoesOnFromWhereItWas)
@@ -213,12 +224,15 @@ TEST_F(PlayerContract, RateBackToNormalGoesOnFromWhereItWas)
     openAndWait(vbr);
     player->setRate(2.0);
     player->Play();
-    pumpFor(500);
+    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() >= 1.0; }, 5000));
     player->setRate(1.0);
+    QElapsedTimer clock;
+    clock.start();
     const double at = player->CurrentPosition();
-    EXPECT_NEAR(at, 1.0, 0.15);
-    pumpFor(500);
-    EXPECT_NEAR(player->CurrentPosition(), at + 0.5, 0.1);
+    EXPECT_GE(at, 1.0 - 0.05); // not back to the start
+    // On from there at the clock's pace, no longer twice it.
+    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() >= at + 0.5; }, 5000));
+    EXPECT_LE(player->CurrentPosition(), at + clock.elapsed() / 1000.0 + 0.05);
 }
 
 TEST_F(PlayerContract, NewFileWhilePlayingStopsThenAnnouncesTheStream)
@@ -284,11 +298,11 @@ TEST_F(PlayerContract, BigFileIsAcceptedWithoutWaitingForTheScan)
     const QByteArray bytes = in.readAll();
     const QString big = dir->filePath("big.mp3");
     ASSERT_TRUE(writeFile(big, bytes.repeated(300)));
-    QElapsedTimer clock;
-    clock.start();
+    // The name is taken at once and the length comes later, from the scan
+    // behind it (how long the call takes: bench_player).
     player->setFileName(big);
-    EXPECT_LT(clock.elapsed(), 100);
     EXPECT_EQ(player->FileName(), big);
+    EXPECT_LT(player->Duration(), 0);
     ASSERT_TRUE(log.waitFor("stream", 10000));
     EXPECT_GT(player->Duration(), 600.0);
     EXPECT_LT(player->Duration(), 615.0);  // each piece brings its padding

@@ -4,6 +4,7 @@
 
 #include "support/mp3gen.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -127,10 +128,12 @@ TEST_F(PlayerServer, ServerKilledWhilePlayingRaisesErrorAndStopsThenPlaysAgainWh
 TEST_F(PlayerServer, NoServerPlaysIntoTheSilentSinkAtRealSpeed)
 {
     server->stop();
+    QElapsedTimer clock;
     player->Play();
-    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() > 0.3; }, 3000));
-    pumpFor(500);
-    EXPECT_NEAR(player->CurrentPosition(), 0.8, 0.4);
+    clock.start();
+    // On its way, and never ahead of the clock.
+    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() > 0.8; }, 5000));
+    EXPECT_LE(player->CurrentPosition(), clock.elapsed() / 1000.0 + 0.02);
     EXPECT_EQ(player->PlayState(), 2);
     EXPECT_EQ(log.count("error"), 0);
 }

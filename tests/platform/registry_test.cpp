@@ -12,6 +12,7 @@
 #include <csignal>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -191,15 +192,119 @@ TEST(RegFile, TellsOursFromEverythingElse)
         {h + "\"x\"=dword:123456789\n", false},
         {h + "\"x\"=hex:zz\n", false},
         {h + "\"x\"=hex:01,\\\n", false},             // continuation past the end
-        {h + "\"x\"=-\n", false},                      // deletions are not ours
+        {h + "\"x\"=-\n", true},                       // a value deleted
+        {h + "\"x\"=- \n", true},
+        {h + "\"x\"=-1\n", false},
         {h + "garbage\n", false},
         {kHeader + "\n\"x\"=\"y\"\n", false},          // value before any key
         {kHeader + "\n[HKEY_USERS\\S-1]\n", false},
-        {kHeader + "\n[-HKEY_CURRENT_USER\\A]\n", false},
+        {kHeader + "\n[-HKEY_CURRENT_USER\\A]\n", true},         // a key deleted
+        {kHeader + "\n[-HKEY_CURRENT_USER\\A]\n[HKEY_CURRENT_USER\\B]\n\"x\"=\"y\"\n", true},
+        {kHeader + "\n[-HKEY_CURRENT_USER\\A]\n\"x\"=\"y\"\n", false}, // a value of no key
+        {kHeader + "\n[-HKEY_CURRENT_USER]\n", false},           // a hive stays
         {kHeader + "\n[HKEY_CURRENT_USER\\A\\\\B]\n", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parseRegFile(c.text).has_value(), c.ours) << c.text.toStdString();
+}
+
+TEST(RegFile, DeletionLinesApplyAndCommentsStay)
+{
+    const QByteArray text = kHeader + "\r\n\r\n"
+                            "; my settings\r\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                            "\"Top\"=\"1500\"\r\n"
+                            "; the old style, gone\r\n"
+                            "\"WallpaperStyle\"=-\r\n"
+                            "\"Left\"=\"3000\"\r\n"
+                            "\"Gone\"=\"soon\"\r\n"
+                            "\"gone\"=-\r\n"
+                            "\"Never\"=-\r\n"
+                            "[HKEY_CURRENT_USER\\Old\\Sub]\r\n"
+                            "\"x\"=\"y\"\r\n"
+                            "[-HKEY_CURRENT_USER\\Old]\r\n"
+                            "[HKEY_CURRENT_USER\\Kept]\r\n"
+                            "\"z\"=dword:00000001\r\n"
+                            "; the end\r\n";
+    const auto tree = parseRegFile(text);
+    ASSERT_TRUE(tree);
+    const QString app = "Software\\Harwick\\Tunewell";
+    EXPECT_EQ(tree->value(HKEY_LOCAL_MACHINE, app, "Top"), RegValue::text("1500"));
+    EXPECT_EQ(tree->value(HKEY_LOCAL_MACHINE, app, "Left"), RegValue::text("3000"));
+    EXPECT_FALSE(tree->value(HKEY_LOCAL_MACHINE, app, "WallpaperStyle"));
+    EXPECT_FALSE(tree->value(HKEY_LOCAL_MACHINE, app, "Gone"));
+    EXPECT_FALSE(tree->hasKey(HKEY_CURRENT_USER, "Old\\Sub"));
+    EXPECT_FALSE(tree->hasKey(HKEY_CURRENT_USER, "Old"));
+    EXPECT_EQ(tree->value(HKEY_CURRENT_USER, "Kept", "z"), RegValue::dword(1));
+
+    // Written again: the deletions are done, the comments keep their places.
+    const QByteArray out = formatRegFile(*tree);
+    EXPECT_TRUE(out.contains("; my settings\n[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\n")) << out.constData();
+    EXPECT_TRUE(out.contains("\"Top\"=\"1500\"\n; the old style, gone\n\"Left\"=\"3000\"\n")) << out.constData();
+    EXPECT_TRUE(out.endsWith("; the end\n")) << out.constData();
+    EXPECT_FALSE(out.contains("=-"));
+    EXPECT_FALSE(out.contains("Old"));
+    EXPECT_EQ(parseRegFile(out), tree);
+    EXPECT_EQ(formatRegFile(*parseRegFile(out)), out);
+}
+
+TEST_F(RegistryTest, AWriteKeepsWhatTheUserHadAroundADeletionLine)
+{
+    ASSERT_TRUE(writeAll(m_path, kHeader + "\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                                           "; placed by hand\r\n\"Top\"=\"1500\"\r\n\"Left\"=-\r\n"));
+    testing::internal::CaptureStderr();
+    Registry reg;
+    const QString app = "Software\\Harwick\\Tunewell\\";
+    EXPECT_EQ(reg.queryValue(HKEY_LOCAL_MACHINE, app, "Top"), RegValue::text("1500"));
+    ASSERT_TRUE(reg.setValue(HKEY_LOCAL_MACHINE, app, "Left", RegValue::text("3000")));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(asideFiles().isEmpty());
+    const QByteArray after = readAll(m_path);
+    EXPECT_TRUE(after.contains("; placed by hand\n\"Top\"=\"1500\"\n")) << after.constData();
+    EXPECT_TRUE(after.contains("\"Left\"=\"3000\"")) << after.constData();
+}
+
+TEST_F(RegistryTest, ManyValuesInOneKeyAreReadInOnePass)
+{
+    // Looking each value up in the values read so far made this take many
+    // minutes; reading is linear in the file's size.
+    constexpr int kValues = 300000;
+    QByteArray text = kHeader + "\n\n[HKEY_CURRENT_USER\\Many]\n";
+    text.reserve(kValues * 24);
+    for (int i = 0; i < kValues; ++i)
+        text += "\"v" + QByteArray::number(i) + "\"=\"" + QByteArray::number(i * 7) + "\"\n";
+    text += "\"v17\"=\"again\"\n";
+    ASSERT_TRUE(writeAll(m_path, text));
+    const timespec aMinuteAgo[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(m_path).constData(), aMinuteAgo, 0), 0);
+    Registry reg;
+    EXPECT_EQ(reg.queryValue(HKEY_CURRENT_USER, "Many", "V0"), RegValue::text("0"));
+    EXPECT_EQ(reg.queryValue(HKEY_CURRENT_USER, "Many", "v17"), RegValue::text("again"));
+    EXPECT_EQ(reg.queryValue(HKEY_CURRENT_USER, "Many", "v299999"), RegValue::text("2099993"));
+    EXPECT_TRUE(reg.setValue(HKEY_CURRENT_USER, "Many", "v300000", RegValue::text("last")));
+    const RegTree tree = Registry().contents();
+    EXPECT_EQ(tree.value(HKEY_CURRENT_USER, "Many", "v123456"), RegValue::text("864192"));
+    EXPECT_EQ(tree.value(HKEY_CURRENT_USER, "Many", "v300000"), RegValue::text("last"));
+}
+
+TEST_F(RegistryTest, ReadsSeeAnotherProgramsWrites)
+{
+    Registry reg;
+    ASSERT_TRUE(reg.setValue(HKEY_CURRENT_USER, "A", "x", RegValue::text("1")));
+    for (const char *next : {"2", "3", "44"}) {
+        EXPECT_TRUE(reg.queryValue(HKEY_CURRENT_USER, "A", "x"));
+        // The same size and, very likely, the same time stamp: still seen.
+        ASSERT_TRUE(inChild([&] { return Registry().setValue(HKEY_CURRENT_USER, "A", "x", RegValue::text(next)); }));
+        EXPECT_EQ(reg.queryValue(HKEY_CURRENT_USER, "A", "x"), RegValue::text(next));
+    }
+    // Also a change made in place by an editor.
+    QByteArray bytes = readAll(m_path);
+    bytes.replace("\"44\"", "\"55\"");
+    QFile f(m_path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    EXPECT_EQ(reg.queryValue(HKEY_CURRENT_USER, "A", "x"), RegValue::text("55"));
 }
 
 TEST_F(RegistryTest, KeysAndNamesMatchWithoutRegardToCase)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <initializer_list>
 #include <utility>
@@ -83,6 +84,25 @@ TEST(ColourFile, ColoursKeepRedInTheLowByte)
     const SkinColours d = SkinColours::defaults();
     EXPECT_EQ(d.qcolor(ColourKey::TimeIn), QColor(187, 255, 187));
     EXPECT_EQ(d.qcolor(ColourKey::PlaylistBackground), QColor(75, 72, 104));
+}
+
+TEST(ColourFile, AFileBeyondASaneSizeIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("color.ins");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("[ALBUM]\r\n255\r\n"), 14);
+    file.close();
+    SkinColours colours = SkinColours::defaults();
+    EXPECT_TRUE(readColourInsFile(path, colours));
+    EXPECT_EQ(colours[ColourKey::Album], 255u);
+
+    // The same start in a file of 8 MB (sparse, so cheap) is no colour file.
+    ASSERT_TRUE(QFile::resize(path, 8 * 1024 * 1024));
+    colours = SkinColours::defaults();
+    EXPECT_FALSE(readColourInsFile(path, colours));
+    EXPECT_EQ(colours, SkinColours::defaults());
 }
 
 TEST(ColourFile, MissingFileChangesNothing)

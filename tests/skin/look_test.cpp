@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -171,16 +172,22 @@ TEST(Look, TheDesktopShowsThroughKeyPixelsOfAShapedWindow)
     preview.move(100, 100);
     preview.show();
     preview.raise();
-    for (int i = 0; i < 50; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    ASSERT_FALSE(screen.isNull());
+    // The X server shows both windows when it gets to it: look until the
+    // skinned window's body is on the screen.
     const QPoint at = preview.geometry().topLeft();
+    const QRgb body = preview.canvas().image().pixel(175, 1);
+    QImage screen;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    } while ((screen.isNull() || screen.pixel(at + QPoint(175, 1)) != body ||
+              QColor(screen.pixel(at)) != QColor(0, 0xc0, 0)) &&
+             clock.elapsed() < 15000);
+    ASSERT_FALSE(screen.isNull());
     EXPECT_EQ(QColor(screen.pixel(at)), QColor(0, 0xc0, 0)) << "the cut-away corner shows what lies below";
     EXPECT_EQ(QColor(screen.pixel(at + QPoint(349, 174))), QColor(0, 0xc0, 0));
-    const QRgb body = preview.canvas().image().pixel(175, 1);
     EXPECT_EQ(screen.pixel(at + QPoint(175, 1)), body) << "the outline itself is part of the window";
     EXPECT_EQ(screen.pixel(at + QPoint(120, 3)), preview.canvas().image().pixel(120, 3));
     screen.copy(QRect(at - QPoint(10, 10), QSize(370, 195)))

@@ -7,9 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tw {
 namespace {
@@ -140,6 +148,86 @@ TEST(LoadSkin, UnreadableFilesKeepTheDefaults)
     EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
     EXPECT_EQ(cursor.hotSpot(), QPoint(16, 16));
     EXPECT_EQ(skinCursor(QImage()).shape(), Qt::ArrowCursor);
+}
+
+TEST(LoadSkin, PipesAndFoldersAreNeverOpened)
+{
+    QTemporaryDir dir;
+    // Named pipes under skin file names: opening one for reading would wait
+    // for a writer for ever.
+    const QStringList pipes{dir.filePath("color.ins"), dir.filePath("plate.bmp"), dir.filePath("icon0.ico")};
+    for (const QString &pipe : pipes)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QDir(dir.path()).mkdir("buttons.bmp");
+    Skin skin = defaultSkin();
+    auto loading = std::async(std::launch::async, [&] { LoadSkin(dir.path(), skin); });
+    const bool finished = loading.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    // A reader stuck in a pipe is let go by a writer that comes and goes.
+    while (loading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        for (const QString &pipe : pipes)
+            if (const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                ::close(fd);
+    EXPECT_TRUE(finished) << "LoadSkin waited on a pipe";
+    expectSameSkin(skin, defaultSkin());
+}
+
+// A 24-bit bitmap with its pixel data cut short after keep bytes.
+QByteArray truncatedBitmap(int w, int h, qsizetype keep)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    solid(w, h, 0xFFFFFFFF).save(&buffer, "BMP");
+    const qsizetype dataStart = qFromLittleEndian<quint32>(bytes.constData() + 10);
+    return bytes.left(dataStart + keep);
+}
+
+TEST(LoadSkin, ABitmapWithShortPixelDataIsUnreadable)
+{
+    // 140 x 10 at 24 bits: 4200 bytes of pixel data.
+    const struct {
+        const char *what;
+        qsizetype keep;
+        bool loads;
+    } cases[] = {
+        {"100 of 4200 bytes", 100, false},
+        {"no pixel data", 0, false},
+        {"one byte short", 4199, false},
+        {"complete", 4200, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(test::writeFile(dir.filePath("buttons.bmp"), truncatedBitmap(140, 10, c.keep)));
+        // The same cut, in proportion, of a 32 x 32 picture (3072 bytes) as a cursor.
+        ASSERT_TRUE(test::writeFile(dir.filePath("icon2.ico"), truncatedBitmap(32, 32, c.keep * 3072 / 4200)));
+        Skin skin = defaultSkin();
+        LoadSkin(dir.path(), skin);
+        if (c.loads) {
+            EXPECT_EQ(skin.topBar, toPaintFormat(solid(140, 10, 0xFFFFFFFF)));
+            EXPECT_EQ(skin.icons[2].size(), QSize(32, 32));
+        } else {
+            EXPECT_EQ(skin.topBar, defaultSkin().topBar);
+            EXPECT_TRUE(skin.icons[2].isNull());
+        }
+    }
+}
+
+TEST(LoadSkin, CursorsBeyondTheWindowSystemsLimitAreScaledDown)
+{
+    app();
+    // A picture far beyond what the X server takes in one request.
+    const QImage huge = solid(2100, 1400, 0xFF00FF00);
+    const QCursor cursor = skinCursor(huge);
+    EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+    const QSize size = cursor.pixmap().size();
+    EXPECT_LE(size.width(), kMaxCursorSize);
+    EXPECT_LE(size.height(), kMaxCursorSize);
+    EXPECT_EQ(size, QSize(kMaxCursorSize, kMaxCursorSize * 2 / 3)); // its shape kept
+    EXPECT_EQ(cursor.hotSpot(), QPoint(size.width() / 2, size.height() / 2));
+    // Cursors within the limit are used as they are.
+    const QImage small = solid(kMaxCursorSize, 16, 0xFF0000FF);
+    EXPECT_EQ(skinCursor(small).pixmap().size(), QSize(kMaxCursorSize, 16));
 }
 
 TEST(LoadSkin, TheEmberSkinFolderLoadsCompletely)

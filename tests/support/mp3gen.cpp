@@ -27,10 +27,12 @@ bool makeTone(const QString &path, const ToneSpec &spec)
     if (!tmp.isValid())
         return false;
     const QString wav = tmp.filePath(QStringLiteral("tone.wav"));
+    // -D: sox dithers when it writes 16-bit samples, from a new random seed
+    // each run; without it every run encodes the same bytes.
     if (!runProgram(QStringLiteral("sox"),
-                    {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(spec.sampleRate),
-                     QStringLiteral("-c"), QString::number(spec.channels), QStringLiteral("-b"),
-                     QStringLiteral("16"), wav, QStringLiteral("synth"),
+                    {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("-r"),
+                     QString::number(spec.sampleRate), QStringLiteral("-c"), QString::number(spec.channels),
+                     QStringLiteral("-b"), QStringLiteral("16"), wav, QStringLiteral("synth"),
                      QString::number(spec.seconds), QStringLiteral("sine"),
                      QString::number(spec.frequency), QStringLiteral("vol"), QStringLiteral("0.5")}))
         return false;

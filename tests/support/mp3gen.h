@@ -17,8 +17,9 @@ struct ToneSpec {
 // Runs a program to its end; false when it could not start or failed.
 bool runProgram(const QString &program, const QStringList &args, QString *output = nullptr);
 
-// Writes an MP3 of a sine tone to path; false (and a gtest failure message
-// from the caller's assertion) when sox or lame are missing or fail.
+// Writes an MP3 of a sine tone to path, the same bytes for the same spec on
+// every run; false (and a gtest failure message from the caller's assertion)
+// when sox or lame are missing or fail.
 bool makeTone(const QString &path, const ToneSpec &spec = {});
 
 // Common kinds: CBR 128, VBR with a Xing header, MPEG-2 at 22050 Hz.

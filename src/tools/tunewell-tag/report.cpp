@@ -39,23 +39,57 @@ QList<Value> describe(clsMP3 &m, const QString &readHeader)
 
 QByteArray numberText(double v) { return QByteArray::number(v, 'g', 15); }
 
+// Characters that move the cursor, break lines or start terminal commands:
+// the C0 and C1 controls, DEL and the Unicode line and paragraph separators.
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
+QByteArray hexEscape(char32_t c)
+{
+    const char *digits = "0123456789abcdef";
+    QByteArray out = c <= 0xff ? QByteArray("\\x") : QByteArray("\\u");
+    for (int shift = c <= 0xff ? 4 : 12; shift >= 0; shift -= 4)
+        out += digits[(c >> shift) & 15];
+    return out;
+}
+
 QByteArray jsonString(const QString &text)
 {
     QByteArray out("\"");
-    for (const char c : text.toUtf8()) {
-        const auto u = static_cast<unsigned char>(c);
+    for (const char32_t c : text.toUcs4()) {
         if (c == '"' || c == '\\') {
             out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += "\\u00";
-            out += "0123456789abcdef"[u >> 4];
-            out += "0123456789abcdef"[u & 15];
+            out += char(c);
+        } else if (isControl(c)) {
+            out += "\\u";
+            out += hexEscape(c).mid(2).rightJustified(4, '0');
         } else {
-            out += c;
+            out += QString::fromUcs4(&c, 1).toUtf8();
         }
     }
     out += '"';
+    return out;
+}
+
+// A text as a terminal may show it: the NUL padding of tag fields dropped,
+// every control character written as a visible escape (\x1b, \x0a, \u2028)
+// and the backslash doubled, so that no text can move the cursor, forge a
+// line or be mistaken for an escape.
+QByteArray plainText(QString text)
+{
+    while (text.endsWith(QChar(0)))
+        text.chop(1);
+    QByteArray out;
+    for (const char32_t c : text.toUcs4()) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (isControl(c))
+            out += hexEscape(c);
+        else
+            out += QString::fromUcs4(&c, 1).toUtf8();
+    }
     return out;
 }
 
@@ -63,9 +97,9 @@ QByteArray jsonString(const QString &text)
 
 QByteArray textReport(const QString &shownName, clsMP3 &mp3, const QString &readHeader)
 {
-    QByteArray out = shownName.toUtf8() + '\n';
+    QByteArray out = plainText(shownName) + '\n';
     for (const Value &v : describe(mp3, readHeader))
-        out += QByteArray(v.name) + ": " + (v.isText ? v.text.toUtf8() : numberText(v.number)) + '\n';
+        out += QByteArray(v.name) + ": " + (v.isText ? plainText(v.text) : numberText(v.number)) + '\n';
     return out;
 }
 

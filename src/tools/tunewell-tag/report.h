@@ -9,7 +9,10 @@ class clsMP3;
 
 namespace tw::tag {
 
-// "Name: value" lines, headed by the file name as given.
+// "Name: value" lines, headed by the file name as given. Texts lose the NUL
+// padding at their end and show control characters as escapes (\x1b), a
+// backslash as "\\", so each value stays on its line and out of the
+// terminal's commands.
 QByteArray textReport(const QString &shownName, clsMP3 &mp3, const QString &readHeader);
 // One line of JSON: texts as strings (blanks and NULs kept), flags and
 // numbers as numbers, keys spelt as the class spells its properties.

@@ -1,0 +1,82 @@
+#include "skin/picturefile.h"
+
+#include "platform/regularfile.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <cstdlib>
+#include <limits>
+
+namespace tw {
+
+namespace {
+
+quint32 le32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint16 le16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+
+enum Compression : quint32 { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
+
+} // namespace
+
+bool bitmapDataComplete(const QByteArray &b)
+{
+    if (!b.startsWith("BM"))
+        return true;
+    // File header (14 bytes), then the size of the info header that follows.
+    if (b.size() < 18)
+        return false;
+    const qint64 dataStart = le32(b, 10);
+    const quint32 infoSize = le32(b, 14);
+    qint64 width = 0, height = 0;
+    quint32 bitCount = 0, compression = Rgb, imageSize = 0;
+    if (infoSize == 12) { // the oldest header: 16-bit sizes
+        if (b.size() < 26)
+            return false;
+        width = le16(b, 18);
+        height = le16(b, 20);
+        bitCount = le16(b, 24);
+    } else {
+        if (infoSize < 16 || b.size() < 14 + qMin<qint64>(infoSize, 40))
+            return false;
+        width = qint32(le32(b, 18));
+        height = std::llabs(qint32(le32(b, 22))); // negative: rows run top down
+        bitCount = le16(b, 28);
+        if (infoSize >= 20)
+            compression = le32(b, 30);
+        if (infoSize >= 24)
+            imageSize = le32(b, 34);
+    }
+    qint64 dataSize = imageSize;
+    if (compression == Rgb || compression == BitFields || compression == AlphaBitFields) {
+        if (width <= 0 || bitCount == 0)
+            return true; // no picture at all: the reader refuses it itself
+        const qint64 row = (width * bitCount + 31) / 32 * 4;
+        if (height > (std::numeric_limits<qint64>::max() - dataStart) / row)
+            return false;
+        dataSize = row * height;
+    } else if (compression != Rle8 && compression != Rle4) {
+        // Embedded JPEG or PNG data: its size is in the header.
+        dataSize = imageSize;
+    }
+    return dataStart + dataSize <= b.size();
+}
+
+QImage readSkinPicture(const QString &path)
+{
+    const FileContents file = readRegularFile(path, kMaxSkinPictureFile);
+    if (file.status != FileContents::Ok || !bitmapDataComplete(file.bytes))
+        return {};
+    QBuffer buffer;
+    buffer.setData(file.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return {};
+    return image;
+}
+
+} // namespace tw
