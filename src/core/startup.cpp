@@ -38,18 +38,44 @@ void readStoredValues(PlayerState &st)
     st.SavedLeft = stored(regkeys::kLeft);
 }
 
+// Enough of the window, in pixels, to take hold of it and drag it back.
+constexpr int kGripPixels = 40;
+
+void centreWindow(App &app)
+{
+    const QSize screen = app.ui.screenSizeTwips();
+    const QSize window = app.ui.windowSizeTwips();
+    app.ui.moveWindowTwips({(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2});
+}
+
+// Whether some screen shows a piece of the window at topLeft that can be
+// taken hold of: a stored place may lie on a monitor unplugged since.
+bool onSomeScreen(App &app, QPoint topLeft)
+{
+    const QRect window(topLeft, app.ui.windowSizeTwips());
+    const int needX = qMin(window.width(), kGripPixels * app.st.TwipsPerPixelX);
+    const int needY = qMin(window.height(), kGripPixels * app.st.TwipsPerPixelY);
+    for (const QRect &screen : app.ui.screensTwips()) {
+        const QRect seen = screen & window;
+        if (seen.width() >= needX && seen.height() >= needY)
+            return true;
+    }
+    return false;
+}
+
 void placeWindow(App &app)
 {
     PlayerState &st = app.st;
     if (st.SavedTop < 0 || st.SavedLeft < 0) {
-        const QSize screen = app.ui.screenSizeTwips();
-        const QSize window = app.ui.windowSizeTwips();
-        app.ui.moveWindowTwips({(screen.width() - window.width()) / 2,
-                                (screen.height() - window.height()) / 2});
+        centreWindow(app);
         return;
     }
     st.RememberPos = true;
-    app.ui.moveWindowTwips({st.SavedLeft, st.SavedTop});
+    const QPoint saved{st.SavedLeft, st.SavedTop};
+    if (onSomeScreen(app, saved))
+        app.ui.moveWindowTwips(saved);
+    else
+        centreWindow(app); // still remembered: the next exit stores where it is now
 }
 
 void runSettingsFile(App &app, const QString &path)

@@ -154,6 +154,17 @@ QSize Loader::screenSizeTwips() const
     return {s.width() * t.width(), s.height() * t.height()};
 }
 
+QList<QRect> Loader::screensTwips() const
+{
+    const QSize t = twipsPerPixel();
+    QList<QRect> rects;
+    for (const QScreen *s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        rects << QRect(g.x() * t.width(), g.y() * t.height(), g.width() * t.width(), g.height() * t.height());
+    }
+    return rects;
+}
+
 void Loader::moveWindowTwips(QPoint topLeft)
 {
     const QSize t = twipsPerPixel();

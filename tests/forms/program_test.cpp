@@ -187,3 +187,22 @@ TEST_F(Program, VanishedCollectionEndsWithAMessageAndSavesNothing)
     ASSERT_TRUE(ends(first));
     EXPECT_FALSE(registry().contains("Top")) << registry().toStdString();
 }
+
+TEST_F(Program, PositionOffEveryScreenStartsCentred)
+{
+    // Stored while a second monitor was there: 4000 and 2000 pixels out.
+    music.addAlbum("album", 1);
+    ASSERT_TRUE(tw::test::writeFile(registryPath(), "Windows Registry Editor Version 5.00\r\n\r\n"
+                                                    "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                                                    "\"Top\"=\"30000\"\r\n\"Left\"=\"60000\"\r\n"));
+    start(first, music.root());
+    const QString id = windowNamed("^01$");
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(windowPos(id), QPoint(465, 312)); // centred on the 1280 x 800 screen
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(ends(first));
+    // Still remembered: the exit stores the place it was shown at.
+    const QByteArray after = registry();
+    EXPECT_TRUE(after.contains("\"Top\"=\"4680\"")) << after.toStdString();
+    EXPECT_TRUE(after.contains("\"Left\"=\"6975\"")) << after.toStdString();
+}
