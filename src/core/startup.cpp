@@ -29,13 +29,9 @@ void readStoredValues(PlayerState &st)
     st.SavedWallpaperStyle = static_cast<int>(valOf(GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaperStyle)));
     st.SavedTileWallpaper = static_cast<int>(valOf(GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kTileWallpaper)));
 
-    const auto stored = [](const QString &value) {
-        const QString text = GetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, value);
-        return text == kNotFound ? -1 : static_cast<int>(std::lround(valOf(text)));
-    };
-    st.WallpaperStyleOpt = stored(regkeys::kStyleOption);
-    st.SavedTop = stored(regkeys::kTop);
-    st.SavedLeft = stored(regkeys::kLeft);
+    st.WallpaperStyleOpt = readStoredNumber(regkeys::kStyleOption);
+    st.SavedTop = readStoredNumber(regkeys::kTop);
+    st.SavedLeft = readStoredNumber(regkeys::kLeft);
 }
 
 // Enough of the window, in pixels, to take hold of it and drag it back.
@@ -97,6 +93,12 @@ void runSettingsFile(App &app, const QString &path)
 
 } // namespace
 
+int readStoredNumber(const QString &valueName)
+{
+    const QString text = GetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, valueName);
+    return text == kNotFound ? -1 : static_cast<int>(std::lround(valOf(text)));
+}
+
 double valOf(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)"));
@@ -113,6 +115,7 @@ void Load(App &app, const CommandLine &commandLine, const QString &programDir,
     st.TwipsPerPixelY = app.ui.twipsPerPixel().height();
     st.AlbumRoot = commandLine.AlbumRoot;
     showFolderBeforeScan(app, QDir::currentPath());
+    app.programPath = FixPath(programDir) + programName;
     app.settingsFile = settingsFilePath(programDir, programName);
     st.HasSettingsFile = settingsFileExists(app.settingsFile);
     readStoredValues(st);

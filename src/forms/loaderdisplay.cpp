@@ -130,6 +130,7 @@ void Loader::messageBox(const QString &text, MessageIcon icon)
                     : icon == MessageIcon::Information ? QMessageBox::Information
                                                        : QMessageBox::NoIcon,
                     QStringLiteral("Tunewell"), text, QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.setTextFormat(Qt::PlainText); // messages may carry paths
     box.exec();
 }
 
