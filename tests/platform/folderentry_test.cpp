@@ -71,16 +71,34 @@ TEST_F(FolderEntry, ExecStartsExactlyThatProgram)
     }
 }
 
-TEST_F(FolderEntry, RemovedWithTheVerbsAndKnownToTheDesktop)
+TEST_F(FolderEntry, OfferedForFoldersUntilRemoved)
 {
-    ASSERT_TRUE(writeFolderEntry("/opt/tunewell/tunewell"));
+    // A program that exists: the desktop offers no entry whose program is missing.
+    const QString program = QCoreApplication::applicationFilePath();
+    const bool haveDatabase = !QStandardPaths::findExecutable("update-desktop-database").isEmpty();
+    const bool haveGio = !QStandardPaths::findExecutable("gio").isEmpty();
+    // What GIO-based file managers list under "Open with" for a folder.
+    const auto offered = [] {
+        QString out;
+        test::runProgram("gio", {"mime", "inode/directory"}, &out);
+        return out.contains("tunewell-open-folder.desktop");
+    };
+
+    ASSERT_TRUE(writeFolderEntry(program));
     EXPECT_TRUE(QFileInfo::exists(folderEntryPath()));
-    if (!QStandardPaths::findExecutable("update-desktop-database").isEmpty()) {
+    if (haveDatabase) {
         EXPECT_TRUE(mimeCache().contains("inode/directory=tunewell-open-folder.desktop;")) << mimeCache().toStdString();
+        if (haveGio) {
+            EXPECT_TRUE(offered());
+        }
     }
+
     removeFolderEntry();
     EXPECT_FALSE(QFileInfo::exists(folderEntryPath()));
     EXPECT_FALSE(mimeCache().contains("tunewell-open-folder")) << mimeCache().toStdString();
+    if (haveGio) {
+        EXPECT_FALSE(offered());
+    }
     removeFolderEntry(); // nothing there: nothing happens
     EXPECT_FALSE(QFileInfo::exists(folderEntryPath()));
 }
