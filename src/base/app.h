@@ -23,6 +23,7 @@ struct App {
     clsMP3 mp3; // reads each track's header and tag
 
     QString settingsFile; // the start-up settings file's path
+    QString programPath;  // the running program's own file, real path (set by Load)
     bool closing = false; // the window is being closed by the program itself
 
     AppEvents events;

@@ -3,7 +3,9 @@
 // with widgets; the logic never touches a widget directly.
 #include "base/controls.h"
 
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -61,6 +63,8 @@ public:
     virtual QPoint windowPosTwips() const = 0;
     virtual QSize windowSizeTwips() const = 0;
     virtual QSize screenSizeTwips() const = 0;
+    // Every screen's place on the desktop.
+    virtual QList<QRect> screensTwips() const = 0;
     virtual void moveWindowTwips(QPoint topLeft) = 0;
     virtual void showWindow() = 0;
     virtual void hideWindow() = 0;

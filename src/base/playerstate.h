@@ -24,8 +24,9 @@ struct PlayerState {
     QString RootDrive;          // stays empty: there are no drive letters here
     bool HasSettingsFile = false;
 
-    // Set by start-up from the registry (stored values); RememberPos also
-    // by the options dialog.
+    // Set by start-up from the registry (stored values); WallpaperStyleOpt,
+    // RememberPos, SavedTop and SavedLeft also by the options dialog
+    // (src/settings/options.cpp).
     QString SavedWallpaper;
     int SavedWallpaperStyle = 0;
     int SavedTileWallpaper = 0;

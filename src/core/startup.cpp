@@ -54,28 +54,49 @@ void readStoredValues(PlayerState &st)
     st.SavedWallpaperStyle = desktop(regkeys::kWallpaperStyle);
     st.SavedTileWallpaper = desktop(regkeys::kTileWallpaper);
 
-    // Ours: what is no 32-bit number counts as not found (-1).
-    const auto stored = [](const QString &value) {
-        const auto number = leadingNumber(GetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, value));
-        return number ? asInt32(std::round(*number)).value_or(-1) : -1;
-    };
-    st.WallpaperStyleOpt = stored(regkeys::kStyleOption);
-    st.SavedTop = stored(regkeys::kTop);
-    st.SavedLeft = stored(regkeys::kLeft);
+    st.WallpaperStyleOpt = readStoredNumber(regkeys::kStyleOption);
+    st.SavedTop = readStoredNumber(regkeys::kTop);
+    st.SavedLeft = readStoredNumber(regkeys::kLeft);
+}
+
+// Enough of the window, in pixels, to take hold of it and drag it back.
+constexpr int kGripPixels = 40;
+
+void centreWindow(App &app)
+{
+    const QSize screen = app.ui.screenSizeTwips();
+    const QSize window = app.ui.windowSizeTwips();
+    app.ui.moveWindowTwips({(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2});
+}
+
+// Whether some screen shows a piece of the window at topLeft that can be
+// taken hold of: a stored place may lie on a monitor unplugged since.
+bool onSomeScreen(App &app, QPoint topLeft)
+{
+    const QRect window(topLeft, app.ui.windowSizeTwips());
+    const int needX = qMin(window.width(), kGripPixels * app.st.TwipsPerPixelX);
+    const int needY = qMin(window.height(), kGripPixels * app.st.TwipsPerPixelY);
+    for (const QRect &screen : app.ui.screensTwips()) {
+        const QRect seen = screen & window;
+        if (seen.width() >= needX && seen.height() >= needY)
+            return true;
+    }
+    return false;
 }
 
 void placeWindow(App &app)
 {
     PlayerState &st = app.st;
     if (st.SavedTop < 0 || st.SavedLeft < 0) {
-        const QSize screen = app.ui.screenSizeTwips();
-        const QSize window = app.ui.windowSizeTwips();
-        app.ui.moveWindowTwips({(screen.width() - window.width()) / 2,
-                                (screen.height() - window.height()) / 2});
+        centreWindow(app);
         return;
     }
     st.RememberPos = true;
-    app.ui.moveWindowTwips({st.SavedLeft, st.SavedTop});
+    const QPoint saved{st.SavedLeft, st.SavedTop};
+    if (onSomeScreen(app, saved))
+        app.ui.moveWindowTwips(saved);
+    else
+        centreWindow(app); // still remembered: the next exit stores where it is now
 }
 
 void runSettingsFile(App &app, const QString &path)
@@ -97,6 +118,13 @@ void runSettingsFile(App &app, const QString &path)
 
 } // namespace
 
+int readStoredNumber(const QString &valueName)
+{
+    // What is no 32-bit number counts as not found (-1).
+    const auto number = leadingNumber(GetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, valueName));
+    return number ? asInt32(std::round(*number)).value_or(-1) : -1;
+}
+
 double valOf(const QString &text)
 {
     return leadingNumber(text).value_or(0.0);
@@ -111,6 +139,7 @@ void Load(App &app, const CommandLine &commandLine, const QString &programDir,
     st.TwipsPerPixelY = app.ui.twipsPerPixel().height();
     st.AlbumRoot = commandLine.AlbumRoot;
     showFolderBeforeScan(app, QDir::currentPath());
+    app.programPath = FixPath(programDir) + programName;
     app.settingsFile = settingsFilePath(programDir, programName);
     st.HasSettingsFile = settingsFileExists(app.settingsFile);
     WarnIfRegistryUnwritable();

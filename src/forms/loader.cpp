@@ -10,6 +10,7 @@
 #include "core/playlistpanel.h"
 #include "core/shutdown.h"
 #include "forms/hotspot.h"
+#include "forms/options.h"
 #include "forms/taged.h"
 #include "platform/mediaplayer.h"
 #include "skin/labelfont.h"
@@ -209,6 +210,7 @@ void Loader::wireMenus()
     on("OptExit", [this] { ExitProgram(*app_); });
     on("OptCurrant", [this] { OptCurrantClick(*app_); });
     on("OptCollection", [this] { OptCollectionClick(*app_); });
+    on("MnuRegSetup", [this] { MnuRegSetupClick(*app_, this); });
     connect(tagEd_->MnuRandom(), &QMenu::aboutToShow, this, [this] {
         if (QAction *a = tagEd_->action(QStringLiteral("OptCurrant")))
             a->setEnabled(optCurrantEnabled(*app_));

@@ -78,6 +78,7 @@ public:
     QPoint windowPosTwips() const override;
     QSize windowSizeTwips() const override;
     QSize screenSizeTwips() const override;
+    QList<QRect> screensTwips() const override;
     void moveWindowTwips(QPoint topLeft) override;
     void showWindow() override;
     void hideWindow() override;

@@ -130,6 +130,7 @@ void Loader::messageBox(const QString &text, MessageIcon icon)
                     : icon == MessageIcon::Information ? QMessageBox::Information
                                                        : QMessageBox::NoIcon,
                     QStringLiteral("Tunewell"), text, QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.setTextFormat(Qt::PlainText); // messages may carry paths
     box.exec();
 }
 
@@ -152,6 +153,17 @@ QSize Loader::screenSizeTwips() const
     const QSize t = twipsPerPixel();
     const QSize s = screen() ? screen()->size() : QSize(1024, 768);
     return {s.width() * t.width(), s.height() * t.height()};
+}
+
+QList<QRect> Loader::screensTwips() const
+{
+    const QSize t = twipsPerPixel();
+    QList<QRect> rects;
+    for (const QScreen *s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        rects << QRect(g.x() * t.width(), g.y() * t.height(), g.width() * t.width(), g.height() * t.height());
+    }
+    return rects;
 }
 
 void Loader::moveWindowTwips(QPoint topLeft)

@@ -20,17 +20,20 @@ public:
     double px(double x) const { return x * tx_; } // horizontal pixels to twips
     double py(double y) const { return y * ty_; }
 
-    QRect toPixels(const Twips &t) const
-    {
-        return QRect(round(t.left / tx_), round(t.top / ty_), round(t.width / tx_), round(t.height / ty_));
-    }
+    QRect toPixels(const Twips &t) const { return twipsToPixels(t.left, t.top, t.width, t.height, tx_, ty_); }
 
 private:
-    static int round(double v) { return int(std::floor(v + 0.5)); }
     int tx_, ty_;
 };
 
 } // namespace
+
+QRect twipsToPixels(double left, double top, double width, double height, int twipsPerPixelX, int twipsPerPixelY)
+{
+    const int tx = qMax(1, twipsPerPixelX), ty = qMax(1, twipsPerPixelY);
+    const auto round = [](double v) { return int(std::floor(v + 0.5)); };
+    return QRect(round(left / tx), round(top / ty), round(width / tx), round(height / ty));
+}
 
 int twipsPerPixel(double logicalDpi)
 {

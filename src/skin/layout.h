@@ -30,4 +30,7 @@ SkinLayout LayoutSkin(QSize plate, int twipsPerPixelX = 15, int twipsPerPixelY =
 // Twips per pixel of a screen with the given logical dpi (15 at 96 dpi).
 int twipsPerPixel(double logicalDpi);
 
+// A place given in twips, in whole pixels (halves rounded up).
+QRect twipsToPixels(double left, double top, double width, double height, int twipsPerPixelX, int twipsPerPixelY);
+
 } // namespace tw

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -196,6 +198,33 @@ TEST_F(StartUpTest, ARegistryThatCanKeepNothingIsToldOnce)
     testing::internal::CaptureStderr();
     load();
     EXPECT_TRUE(ourLines(QString::fromStdString(testing::internal::GetCapturedStderr())).isEmpty());
+}
+
+TEST_F(StartUpTest, StoredPositionOffEveryScreenIsCentred)
+{
+    music.addAlbum("a", 1);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint centre((screen.width() - 350) / 2, (screen.height() - 175) / 2);
+    const struct {
+        const char *what;
+        QPoint stored; // pixels
+        bool kept;
+    } rows[] = {
+        {"on the screen", {100, 50}, true},
+        {"50 pixels left to take hold of", {screen.width() - 50, 50}, true},
+        {"30 pixels left", {screen.width() - 30, 50}, false},
+        {"20 pixels high left", {100, screen.height() - 20}, false},
+        {"on a monitor unplugged since", {screen.width() + 400, 2000}, false},
+    };
+    for (const auto &r : rows) {
+        SetUp();
+        SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kLeft, REG_SZ, r.stored.x() * 15);
+        SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kTop, REG_SZ, r.stored.y() * 15);
+        load();
+        EXPECT_EQ(loader->pos(), r.kept ? r.stored : centre) << r.what;
+        EXPECT_TRUE(app->st.RememberPos) << r.what; // the exit stores where it is now
+        TearDown();
+    }
 }
 
 TEST(Val, LeadingNumberOrZero)

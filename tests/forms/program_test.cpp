@@ -216,3 +216,116 @@ TEST_F(Program, VanishedCollectionEndsWithAMessageAndSavesNothing)
     ASSERT_TRUE(ends(first));
     EXPECT_FALSE(registry().contains("Top")) << registry().toStdString();
 }
+
+TEST_F(Program, PositionOffEveryScreenStartsCentred)
+{
+    // Stored while a second monitor was there: 4000 and 2000 pixels out.
+    music.addAlbum("album", 1);
+    ASSERT_TRUE(tw::test::writeFile(registryPath(), "Windows Registry Editor Version 5.00\r\n\r\n"
+                                                    "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                                                    "\"Top\"=\"30000\"\r\n\"Left\"=\"60000\"\r\n"));
+    start(first, music.root());
+    const QString id = windowNamed("^01$");
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(windowPos(id), QPoint(465, 312)); // centred on the 1280 x 800 screen
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(ends(first));
+    // Still remembered: the exit stores the place it was shown at.
+    const QByteArray after = registry();
+    EXPECT_TRUE(after.contains("\"Top\"=\"4680\"")) << after.toStdString();
+    EXPECT_TRUE(after.contains("\"Left\"=\"6975\"")) << after.toStdString();
+}
+
+namespace {
+
+// The program's windows that are on the screen now.
+QStringList visibleWindows(QProcess &p)
+{
+    return run("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(p.processId())})
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+// Right-clicks the main window's background and chooses "选项...", the
+// third item from the bottom of the menu (above "关于" and "退出").
+// Answers the menu's window, which is gone afterwards.
+QString chooseOptions(QProcess &p, QPoint windowPos)
+{
+    const QStringList before = visibleWindows(p);
+    run("xdotool", {"mousemove", QString::number(windowPos.x() + 164), QString::number(windowPos.y() + 60), "click", "3"});
+    QString menu;
+    tw::test::waitFor([&] {
+        for (const QString &w : visibleWindows(p))
+            if (!before.contains(w))
+                menu = w;
+        return !menu.isEmpty();
+    }, 5000);
+    if (!menu.isEmpty())
+        run("xdotool", {"key", "--window", menu, "Up", "Up", "Up", "Return"});
+    return menu;
+}
+
+} // namespace
+
+TEST_F(Program, RemembersThePositionChosenInTheOptions)
+{
+    music.addAlbum("album", 1);
+    start(first, music.root());
+    const QString id = windowNamed("^01$");
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_FALSE(chooseOptions(first, windowPos(id)).isEmpty()) << "no menu";
+    const QString dialog = windowNamed("^选项设置$", 5000);
+    ASSERT_FALSE(dialog.isEmpty()) << "no options dialog";
+    const QPoint d = windowPos(dialog);
+    // The box of "记住窗口退出时的位置" stands at the right end of its line,
+    // then "关闭".
+    run("xdotool", {"mousemove", QString::number(d.x() + 218), QString::number(d.y() + 48), "click", "1"});
+    run("xdotool", {"mousemove", QString::number(d.x() + 324), QString::number(d.y() + 164), "click", "1"});
+    ASSERT_TRUE(tw::test::waitFor([&] { return windowNamed("^选项设置$", 0).isEmpty(); }, 5000));
+
+    run("xdotool", {"windowmove", id, "240", "130"});
+    ASSERT_TRUE(tw::test::waitFor([&] { return windowPos(id) == QPoint(240, 130); }, 5000));
+    run("xdotool", {"mousemove", "580", "137", "click", "1"}); // the exit button
+    ASSERT_TRUE(ends(first));
+    const QByteArray after = registry();
+    EXPECT_TRUE(after.contains("\"Top\"=\"1950\"")) << after.toStdString(); // 130 pixels, 15 twips each
+    EXPECT_TRUE(after.contains("\"Left\"=\"3600\"")) << after.toStdString();
+
+    start(first, music.root());
+    const QString again = windowNamed("^01$");
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_EQ(windowPos(again), QPoint(240, 130));
+}
+
+TEST_F(Program, OptionsRefusedOnARamDisk)
+{
+    QTemporaryDir ram("/dev/shm/tw-program-XXXXXX");
+    if (!ram.isValid())
+        GTEST_SKIP() << "no RAM disk at /dev/shm";
+    const QString copy = ram.filePath("tunewell");
+    ASSERT_TRUE(QFile::copy(kProgram, copy));
+    QProcess probe;
+    probe.start(copy, {"--version"});
+    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "/dev/shm does not run programs here";
+
+    music.addAlbum("album", 1);
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(copy, {music.root()});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    const QString id = windowNamed("^01$");
+    ASSERT_FALSE(id.isEmpty());
+    const QString menu = chooseOptions(first, windowPos(id));
+    ASSERT_FALSE(menu.isEmpty()) << "no menu";
+    // The message box, titled like the menu's window but another one.
+    QString box;
+    tw::test::waitFor([&] {
+        box = windowNamed("^Tunewell$", 0);
+        return !box.isEmpty() && box != menu;
+    }, 5000);
+    ASSERT_FALSE(box.isEmpty() || box == menu) << "no message";
+    EXPECT_TRUE(windowNamed("^选项设置$", 0).isEmpty());
+    run("xdotool", {"key", "--window", box, "Return"});
+    ASSERT_TRUE(tw::test::waitFor([&] { return windowNamed("^Tunewell$", 0).isEmpty(); }, 5000));
+    EXPECT_TRUE(windowNamed("^选项设置$", 0).isEmpty());
+}

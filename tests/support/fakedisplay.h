@@ -67,6 +67,7 @@ public:
     QPoint windowPosTwips() const override { return pos; }
     QSize windowSizeTwips() const override { return {350 * 15, 175 * 15}; }
     QSize screenSizeTwips() const override { return {1280 * 15, 800 * 15}; }
+    QList<QRect> screensTwips() const override { return {QRect(QPoint(0, 0), screenSizeTwips())}; }
     void moveWindowTwips(QPoint p) override { pos = p; }
     void showWindow() override { shown = true; }
     void hideWindow() override { shown = false; }
