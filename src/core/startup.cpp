@@ -3,6 +3,7 @@
 #include "albums/firstalbum.h"
 #include "albums/random.h"
 #include "albums/scan.h"
+#include "albums/wallpaper.h"
 #include "base/app.h"
 #include "base/commands.h"
 #include "core/commandline.h"
@@ -89,6 +90,7 @@ void Load(App &app, const CommandLine &commandLine, const QString &programDir,
     showFolderBeforeScan(app, QDir::currentPath());
     app.settingsFile = settingsFilePath(programDir, programName);
     st.HasSettingsFile = settingsFileExists(app.settingsFile);
+    rememberUserWallpaper();
     readStoredValues(st);
     StartUp(app);
 }
