@@ -260,6 +260,9 @@ bool RootWindowWallpaper::set(const QString &path, WallpaperStyle style)
     Connection x;
     if (!x.ok())
         return false;
+    // Known gap: the bitmap is read on the caller's (the window's) thread;
+    // the reader is capped and never waits on a pipe, but a bitmap on a
+    // slow disc holds the window for as long as the read takes.
     const QImage picture = loadPictureFile(path);
     if (picture.isNull())
         return false;
@@ -284,6 +287,8 @@ bool RootWindowWallpaper::restore()
     Connection x;
     if (!x.ok())
         return false;
+    // Known gap: a plain colour set without a pixmap property (xsetroot
+    // -solid) cannot be read back; the server's default background returns.
     const bool alive = x.pixmapAlive(beforeXroot_);
     showOnRoot(x, alive ? beforeXroot_ : std::uint32_t(XCB_BACK_PIXMAP_NONE), alive ? beforeXroot_ : 0,
                alive ? beforeEsetroot_ : 0);

@@ -1,6 +1,8 @@
 #pragma once
 // Xfce's desktop: the "xfce4-desktop" channel's last-image and image-style
 // of every monitor's workspace, through xfconf-query.
+// Known gap: each property is one run of the tool, waited for on the
+// window's thread (a few tens of milliseconds each).
 #include "platform/wallpaper/wallpaperbackend.h"
 
 #include <QStringList>
