@@ -1,5 +1,6 @@
 #include "albums/scan.h"
 
+#include "albums/cover.h"
 #include "base/app.h"
 #include "platform/drivetype.h"
 #include "platform/fileattr.h"
@@ -206,8 +207,7 @@ void ScanCollection(App &app, const QString &path)
     for (int i = 0; i < kAlbumButtons; ++i)
         ui.setAlbumButton(i, false, QString());
     st.List1.clear();
-    ui.clearCover();
-    st.AlbumWallpaper.clear();
+    clearCoverPicture(app);
     ui.DoEvents();
     st.RootLen = static_cast<int>(FixPath(root).size());
 

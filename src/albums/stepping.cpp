@@ -1,5 +1,6 @@
 #include "albums/stepping.h"
 
+#include "albums/cover.h"
 #include "albums/random.h"
 #include "albums/scan.h"
 #include "base/app.h"
@@ -67,7 +68,7 @@ void NewAlbum(App &app)
     selectTrack(app, track);
     app.ui.DoEvents();
     app.ui.setPointer(Pointer::ArrowHourglass);
-    // The cover picture and the wallpaper of the album come here.
+    GetPic(app);
     app.ui.setPointer(Pointer::Default);
 }
 

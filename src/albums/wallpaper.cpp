@@ -1,11 +1,185 @@
 #include "albums/wallpaper.h"
 
+#include "albums/cover.h"
+#include "base/app.h"
+#include "core/startup.h"
+#include "platform/paths.h"
+#include "platform/wallpaper/desktopwallpaper.h"
+#include "settings/reg.h"
+#include "settings/regkeys.h"
+
 namespace tw {
+namespace {
 
-// Known gap: the album wallpaper is not built yet; these keep the callers'
-// contract and change nothing on the desktop.
-void ChangeWallpaper(App &, QString &) {}
+const QString kErrorB3 = QStringLiteral("Wallpaper Error B3, Please report this to the author.");
+const QString kErrorA1 = QStringLiteral("Wallpaper Error A1, Please report this to the author.");
+const QString kErrorC1 = QStringLiteral(" Wallpaper Error C1, Please report this to the author.");
 
-void WallpaperStyleChanged(App &) {}
+QString desktopValue(const QString &name)
+{
+    return GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, name);
+}
+
+int desktopNumber(const QString &name)
+{
+    return static_cast<int>(valOf(desktopValue(name)));
+}
+
+// One desktop value as text; false when the registry did not keep it.
+bool writeDesktopValue(const QString &name, const QString &text)
+{
+    SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, name, REG_SZ, text);
+    return desktopValue(name) == text;
+}
+
+bool writeStyle(int style, int tile)
+{
+    return writeDesktopValue(regkeys::kWallpaperStyle, QString::number(style))
+           && writeDesktopValue(regkeys::kTileWallpaper, QString::number(tile));
+}
+
+bool writeUserStyle(const PlayerState &st)
+{
+    return writeStyle(st.SavedWallpaperStyle, st.SavedTileWallpaper);
+}
+
+// The program's style for an album's bitmap; "unchanged" (-1) keeps the user's.
+bool applyProgramStyle(const PlayerState &st)
+{
+    return st.WallpaperStyleOpt < 0 || writeStyle(st.WallpaperStyleOpt, 0);
+}
+
+// The registry answers "Not Found" for a user who had no wallpaper value:
+// that is no picture, not a file of that name.
+bool isNoPicture(const QString &path)
+{
+    return path.isEmpty() || path == kNotFound;
+}
+
+// The bitmap of the same name beside a picture (front.jpg: front.bmp), as
+// the folder spells it; empty when there is none.
+QString bitmapTwin(const QString &picture)
+{
+    const qsizetype cut = picture.lastIndexOf(kSep) + 1;
+    const QString folder = picture.left(cut);
+    const QString wanted = picture.mid(cut).chopped(qMin<qsizetype>(3, picture.size() - cut)) + QStringLiteral("bmp");
+    const QStringList found = ordinaryFiles(folder, [&](const QString &name) { return sameName(name, wanted); });
+    return found.isEmpty() ? QString() : folder + found.first();
+}
+
+} // namespace
+
+void ChangeWallpaper(App &app, QString &path)
+{
+    // Paths keep their case: every comparison below ignores it instead.
+    const PlayerState &st = app.st;
+    if (!app.ui.wallpaperChecked())
+        return;
+    const QString current = desktopValue(regkeys::kWallpaper);
+    if (sameName(current, path))
+        return;
+    app.ui.DoEvents();
+    if (!writeUserStyle(st)) {
+        app.ui.messageBox(kErrorB3, MessageIcon::None);
+        return;
+    }
+    if (path.isEmpty())
+        path = st.SavedWallpaper;
+    if (!sameName(path, st.SavedWallpaper)) {
+        // An album's picture: only a bitmap goes onto the desktop.
+        bool styled = true;
+        if (endsWithNoCase(path, QStringLiteral("bmp"))) {
+            styled = applyProgramStyle(st);
+        } else if (const QString twin = bitmapTwin(path); !twin.isEmpty()) {
+            path = twin;
+            styled = applyProgramStyle(st);
+        } else {
+            path = st.SavedWallpaper; // shown in the user's style, written above
+        }
+        if (!styled) {
+            app.ui.messageBox(kErrorB3, MessageIcon::None);
+            return;
+        }
+        if (sameName(current, path))
+            return;
+    }
+    SetWallpaper(app, path);
+}
+
+bool SetWallpaper(App &app, const QString &path)
+{
+    const PlayerState &st = app.st;
+    const int style = desktopNumber(regkeys::kWallpaperStyle);
+    const int tile = desktopNumber(regkeys::kTileWallpaper);
+    const QString file = isNoPicture(path) ? QString() : path;
+    const bool usersOwn = file.isEmpty() ? isNoPicture(st.SavedWallpaper) : sameName(file, st.SavedWallpaper);
+    DesktopWallpaper &desktop = desktopWallpaper();
+    const bool ok = usersOwn && style == st.SavedWallpaperStyle && tile == st.SavedTileWallpaper
+                        ? desktop.restore()
+                        : desktop.set(file, wallpaperStyleOf(style, tile));
+    if (ok)
+        SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaper, REG_SZ, file);
+    return ok;
+}
+
+void WallpaperCommand(App &app)
+{
+    if (app.ui.toggleWallpaperCheck()) {
+        ChangeWallpaper(app, app.st.AlbumWallpaper);
+        return;
+    }
+    if (!writeUserStyle(app.st)) {
+        app.ui.messageBox(kErrorA1, MessageIcon::None);
+        return;
+    }
+    SetWallpaper(app, app.st.SavedWallpaper);
+}
+
+void WallpaperStyleChanged(App &app)
+{
+    const PlayerState &st = app.st;
+    if (!app.ui.wallpaperChecked())
+        return;
+    const QString current = desktopValue(regkeys::kWallpaper);
+    const bool written = st.WallpaperStyleOpt < 0 ? writeUserStyle(st) : writeStyle(st.WallpaperStyleOpt, 0);
+    if (!written) {
+        app.ui.messageBox(kErrorC1, MessageIcon::None);
+        return;
+    }
+    SetWallpaper(app, current);
+}
+
+void rememberUserWallpaper()
+{
+    DesktopWallpaper &desktop = desktopWallpaper();
+    desktop.remember();
+    if (desktopValue(regkeys::kWallpaper) != kNotFound)
+        return;
+    const auto found = desktop.current();
+    if (!found)
+        return;
+    SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaper, REG_SZ, found->path);
+    SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaperStyle, REG_SZ,
+                QString::number(found->style));
+    SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kTileWallpaper, REG_SZ,
+                QString::number(found->tile));
+}
+
+void PutBackUserWallpaper(App &app)
+{
+    const PlayerState &st = app.st;
+    QString saved = st.SavedWallpaper; // ChangeWallpaper may rewrite its argument
+    ChangeWallpaper(app, saved);
+    // A style change may have left the user's own picture in the program's
+    // style, which ChangeWallpaper does not undo: the user's style comes back.
+    if (!app.ui.wallpaperChecked() || (desktopNumber(regkeys::kWallpaperStyle) == st.SavedWallpaperStyle
+                                       && desktopNumber(regkeys::kTileWallpaper) == st.SavedTileWallpaper))
+        return;
+    if (!writeUserStyle(st)) {
+        app.ui.messageBox(kErrorB3, MessageIcon::None);
+        return;
+    }
+    SetWallpaper(app, st.SavedWallpaper);
+}
 
 } // namespace tw

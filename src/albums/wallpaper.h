@@ -16,4 +16,23 @@ void ChangeWallpaper(App &app, QString &path);
 // the new style at once.
 void WallpaperStyleChanged(App &app);
 
+// The system's wallpaper call: draws path on the desktop in the style the
+// desktop values hold ("WallpaperStyle", "TileWallpaper") and stores it as
+// "Wallpaper". The user's own wallpaper in the user's own style comes back
+// exactly as the desktop had it at start. Answers the desktop's result,
+// which callers ignore.
+bool SetWallpaper(App &app, const QString &path);
+
+// Command 87: the option on (the album's wallpaper) or off (the user's back).
+void WallpaperCommand(App &app);
+
+// At start-up, before the desktop values are read: notes the desktop's own
+// setting, and the first time (no "Wallpaper" value yet) seeds the three
+// desktop values from it, so that the user's wallpaper is what comes back.
+void rememberUserWallpaper();
+
+// At the end of a run with the option on: the user's wallpaper and style
+// come back (ExitProgram, and the stop after a lost drive).
+void PutBackUserWallpaper(App &app);
+
 } // namespace tw

@@ -4,6 +4,7 @@
 #include "base/controls.h"
 
 #include <QList>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -36,7 +37,9 @@ public:
     virtual void RestorePlate(HotSpot spot, int width, int height) = 0;
     virtual void ShowFace(HotSpot spot, Face face, int index) = 0;
     virtual void paintAlbumButton(int index, bool present, bool current) = 0;
-    virtual void clearCover() = 0;
+    virtual void clearCover() = 0; // the built-in disc shows again
+    // The album's picture, stretched to the cover area.
+    virtual void showCoverPicture(const QImage &picture) = 0;
     virtual bool coverShown() const = 0;
     virtual void showCover(bool cover) = 0; // false: the playlist in its place
 
@@ -50,6 +53,7 @@ public:
 
     // The album-wallpaper option's check mark on the menu; answers the new state.
     virtual bool toggleWallpaperCheck() = 0;
+    virtual bool wallpaperChecked() const = 0;
     virtual void popupRandomMenu() = 0;
     // Keys go to the mini bar while it stands in, else to the focus holder.
     virtual void focusCommandTarget() = 0;

@@ -74,6 +74,9 @@ struct PlayerState {
 
     // Set by the cover search and the scan.
     QString AlbumWallpaper;
+    QString CoverFile;        // the picture the cover shows; empty while the built-in disc shows
+    quint64 CoverRequest = 0; // the newest cover load; an older one that ends later is dropped
+    bool CoverLoading = false;
 
     // Set by the shutdown.
     bool Exiting = false;

@@ -2,6 +2,7 @@
 
 #include "albums/random.h"
 #include "albums/stepping.h"
+#include "albums/wallpaper.h"
 #include "base/app.h"
 #include "base/commands.h"
 #include "platform/mediaplayer.h"
@@ -69,8 +70,7 @@ bool command(App &app, int code)
         mp.setCurrentPosition(0);
         break;
     case Cmd::Wallpaper:
-        // The option's check mark; the album wallpaper itself follows it.
-        app.ui.toggleWallpaperCheck();
+        WallpaperCommand(app);
         break;
     case Cmd::DoubleSpeed: {
         const int state = mp.PlayState();

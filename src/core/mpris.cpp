@@ -185,6 +185,8 @@ QVariantMap Mpris::metadata() const
         if (!artist.isEmpty())
             m.insert(QStringLiteral("xesam:artist"), QStringList{artist});
     }
+    if (!app_.st.CoverFile.isEmpty())
+        m.insert(QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(app_.st.CoverFile).toString(QUrl::FullyEncoded));
     if (app_.st.NowTrack > 0) {
         m.insert(QStringLiteral("xesam:trackNumber"), app_.st.NowTrack);
         m.insert(QStringLiteral("tunewell:trackCount"), app_.st.NowTrackCount);

@@ -1,5 +1,6 @@
 #include "core/shutdown.h"
 
+#include "albums/wallpaper.h"
 #include "base/app.h"
 #include "platform/mediaplayer.h"
 #include "settings/reg.h"
@@ -21,6 +22,7 @@ void ExitProgram(App &app)
     const QString left = st.RememberPos ? QString::number(pos.x()) : QStringLiteral("-1");
     SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kTop, REG_SZ, top);
     SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kLeft, REG_SZ, left);
+    PutBackUserWallpaper(app);
 
     app.ui.DoEvents();
     app.closing = true;
@@ -34,6 +36,9 @@ void PathLost(App &app)
     app.ui.stopTimer();
     app.ui.hideWindow();
     app.ui.messageBox(QStringLiteral("Error accessing path, Tunewell will terminate"), MessageIcon::Error);
+    // Nothing else is saved, but a cover from the lost disc does not stay on
+    // the desktop.
+    PutBackUserWallpaper(app);
     app.closing = true;
     app.ui.closeWindow();
 }

@@ -3,6 +3,7 @@
 #include "albums/firstalbum.h"
 #include "albums/random.h"
 #include "albums/scan.h"
+#include "albums/wallpaper.h"
 #include "base/app.h"
 #include "base/commands.h"
 #include "core/commandline.h"
@@ -143,6 +144,7 @@ void Load(App &app, const CommandLine &commandLine, const QString &programDir,
     app.settingsFile = settingsFilePath(programDir, programName);
     st.HasSettingsFile = settingsFileExists(app.settingsFile);
     WarnIfRegistryUnwritable();
+    rememberUserWallpaper();
     readStoredValues(st);
     StartUp(app);
 }

@@ -201,7 +201,13 @@ void Loader::wireMenus()
 {
     for (const auto &c : kMenuCommands)
         if (QAction *a = tagEd_->action(QString::fromLatin1(c.item)))
-            connect(a, &QAction::triggered, this, [this, code = c.code] { KeyPress(*app_, code); });
+            connect(a, &QAction::triggered, this, [this, a, code = c.code] {
+                // A checkable item (MnuWallPap) has ticked itself already;
+                // its command does the switching.
+                if (a->isCheckable())
+                    a->setChecked(!a->isChecked());
+                KeyPress(*app_, code);
+            });
     const auto on = [this](const char *item, auto handler) {
         if (QAction *a = tagEd_->action(QString::fromLatin1(item)))
             connect(a, &QAction::triggered, this, handler);

@@ -62,6 +62,7 @@ public:
     void ShowFace(HotSpot spot, Face face, int index) override;
     void paintAlbumButton(int index, bool present, bool current) override;
     void clearCover() override;
+    void showCoverPicture(const QImage &picture) override;
     bool coverShown() const override;
     void showCover(bool cover) override;
     void setPlayListFiles(const QStringList &files) override;
@@ -70,6 +71,7 @@ public:
     void setSeekFill(int twips) override;
     void setSeekToolTip(const QString &text) override;
     bool toggleWallpaperCheck() override;
+    bool wallpaperChecked() const override;
     void popupRandomMenu() override;
     void focusCommandTarget() override;
     void setPointer(Pointer pointer) override;

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -49,6 +50,7 @@ void Loader::paintAlbumButton(int index, bool present, bool current)
 }
 
 void Loader::clearCover() { ImgCover->clear(); }
+void Loader::showCoverPicture(const QImage &picture) { ImgCover->setPixmap(QPixmap::fromImage(picture)); }
 bool Loader::coverShown() const { return !ImgCover->isHidden(); }
 
 void Loader::showCover(bool cover)
@@ -95,6 +97,12 @@ bool Loader::toggleWallpaperCheck()
         return false;
     item->setChecked(!item->isChecked());
     return item->isChecked();
+}
+
+bool Loader::wallpaperChecked() const
+{
+    const QAction *item = tagEd_->action(QStringLiteral("MnuWallPap"));
+    return item && item->isChecked();
 }
 
 void Loader::popupRandomMenu() { tagEd_->MnuRandom()->popup(QCursor::pos()); }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -190,6 +191,21 @@ TEST_F(MprisProgram, MetadataOfTheFirstTrackAndTrackSteps)
     EXPECT_TRUE(windowNamed("^First Song$"));
     EXPECT_TRUE(metaBecomes("xesam:title", "First Song"));
     EXPECT_EQ(meta("mpris:trackid"), firstId);
+}
+
+TEST_F(MprisProgram, ArtUrlIsTheCoverShown)
+{
+    QImage cover(32, 32, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    ASSERT_TRUE(cover.save(music.path("A/front.jpg"), "JPG"));
+    start();
+    EXPECT_TRUE(metaBecomes("mpris:artUrl", QUrl::fromLocalFile(music.path("A/front.jpg")).toString(QUrl::FullyEncoded)))
+        << meta("mpris:artUrl").toStdString();
+    // Album B has no picture: no art.
+    for (int i = 0; i < 3; ++i)
+        ctl({"next"});
+    EXPECT_TRUE(windowNamed("^01$"));
+    EXPECT_TRUE(metaBecomes("mpris:artUrl", ""));
 }
 
 TEST_F(MprisProgram, StatusFollowsPausePlayStopAndTheDesktopIsTold)

@@ -31,6 +31,7 @@ public:
     QStringList playList;
     int playListIndex = -1, seekFill = 0, randomMenus = 0;
     QString seekToolTip;
+    QImage coverPicture; // null: the built-in disc
 
     QString text(Label l) const { return labels[static_cast<int>(l)]; }
 
@@ -50,7 +51,8 @@ public:
         faces << QStringLiteral("%1:%2:%3").arg(int(spot)).arg(int(face)).arg(index);
     }
     void paintAlbumButton(int, bool, bool) override {}
-    void clearCover() override {}
+    void clearCover() override { coverPicture = QImage(); }
+    void showCoverPicture(const QImage &p) override { coverPicture = p; }
     bool coverShown() const override { return cover; }
     void showCover(bool c) override { cover = c; }
     void setPlayListFiles(const QStringList &f) override { playList = f; }
@@ -59,6 +61,7 @@ public:
     void setSeekFill(int twips) override { seekFill = twips; }
     void setSeekToolTip(const QString &t) override { seekToolTip = t; }
     bool toggleWallpaperCheck() override { return wallpaper = !wallpaper; }
+    bool wallpaperChecked() const override { return wallpaper; }
     void popupRandomMenu() override { ++randomMenus; }
     void focusCommandTarget() override {}
     void setPointer(Pointer p) override { pointer = p; }

@@ -1,0 +1,26 @@
+#pragma once
+// Reading a picture file the user's folders hold (a cover, a wallpaper
+// bitmap) without trusting it: regular files only, opened so that a named
+// pipe or device cannot stall the reader, and bounded in bytes and pixels so
+// that a damaged or hostile header cannot take the memory.
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace tw {
+
+// The limits: a file larger than this, or a picture with more pixels or a
+// longer side, counts as one that cannot be loaded.
+constexpr qint64 kPictureMaxBytes = 64LL * 1024 * 1024;
+constexpr qint64 kPictureMaxPixels = 100LL * 1000 * 1000;
+constexpr int kPictureMaxSide = 16384;
+
+// The picture, decoded no larger than fitWithin (keeping its shape) when
+// that is given; a null image when the file cannot be loaded.
+QImage loadPictureFile(const QString &path, QSize fitWithin = QSize());
+
+// Whether the file looks loadable from its header alone (type, size within
+// the limits); cheap, for a check before a slower step.
+bool pictureFileReadable(const QString &path);
+
+} // namespace tw

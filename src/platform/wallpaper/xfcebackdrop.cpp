@@ -1,0 +1,126 @@
+#include "platform/wallpaper/xfcebackdrop.h"
+
+#include "platform/wallpaper/command.h"
+
+namespace tw {
+namespace {
+
+const QString kTool = QStringLiteral("xfconf-query");
+const QString kChannel = QStringLiteral("xfce4-desktop");
+const QString kImage = QStringLiteral("/last-image");
+const QString kStyle = QStringLiteral("/image-style");
+
+std::optional<QString> property(const QString &name)
+{
+    const auto out = runTool(kTool, {QStringLiteral("-c"), kChannel, QStringLiteral("-p"), name});
+    if (!out)
+        return std::nullopt;
+    return QString::fromUtf8(*out).chopped(out->endsWith('\n') ? 1 : 0);
+}
+
+bool setProperty(const QString &name, const QString &type, const QString &value)
+{
+    return runTool(kTool, {QStringLiteral("-c"), kChannel, QStringLiteral("-p"), name, QStringLiteral("-n"),
+                           QStringLiteral("-t"), type, QStringLiteral("-s"), value})
+        .has_value();
+}
+
+bool resetProperty(const QString &name)
+{
+    return runTool(kTool, {QStringLiteral("-c"), kChannel, QStringLiteral("-p"), name, QStringLiteral("-r")})
+        .has_value();
+}
+
+QString styleSibling(const QString &imageProperty)
+{
+    return imageProperty.chopped(kImage.size()) + kStyle;
+}
+
+// image-style: 0 none, 1 centred, 2 tiled, 3 stretched, 4 scaled, 5 zoomed, 6 spanning.
+int xfceStyle(WallpaperStyle style)
+{
+    switch (style) {
+    case WallpaperStyle::Centred:
+        return 1;
+    case WallpaperStyle::Tiled:
+        return 2;
+    case WallpaperStyle::Stretched:
+        break;
+    }
+    return 3;
+}
+
+} // namespace
+
+QStringList XfceBackdrop::imageProperties() const
+{
+    QStringList out;
+    const auto listing = runTool(kTool, {QStringLiteral("-c"), kChannel, QStringLiteral("-l")});
+    if (!listing)
+        return out;
+    for (const QString &line : QString::fromUtf8(*listing).split(u'\n', Qt::SkipEmptyParts))
+        if (line.startsWith(QStringLiteral("/backdrop/")) && line.endsWith(kImage))
+            out << line.trimmed();
+    return out;
+}
+
+std::optional<DesktopPicture> XfceBackdrop::current() const
+{
+    const QStringList images = imageProperties();
+    if (images.isEmpty())
+        return std::nullopt;
+    const auto image = property(images.first());
+    const int style = property(styleSibling(images.first())).value_or(QStringLiteral("3")).toInt();
+    if (!image || image->isEmpty() || style == 0)
+        return DesktopPicture{};
+    return registryStyleOf(*image, style == 1   ? WallpaperStyle::Centred
+                                   : style == 2 ? WallpaperStyle::Tiled
+                                                : WallpaperStyle::Stretched);
+}
+
+void XfceBackdrop::remember()
+{
+    before_.clear();
+    for (const QString &image : imageProperties()) {
+        before_[image] = property(image);
+        before_[styleSibling(image)] = property(styleSibling(image));
+    }
+    remembered_ = true;
+}
+
+bool XfceBackdrop::set(const QString &path, WallpaperStyle style)
+{
+    if (!remembered_)
+        remember();
+    const QStringList images = imageProperties();
+    if (images.isEmpty())
+        return false;
+    changed_ = true;
+    bool ok = true;
+    for (const QString &image : images) {
+        if (!path.isEmpty())
+            ok = setProperty(image, QStringLiteral("string"), path) && ok;
+        ok = setProperty(styleSibling(image), QStringLiteral("int"),
+                         QString::number(path.isEmpty() ? 0 : xfceStyle(style)))
+             && ok;
+    }
+    return ok;
+}
+
+bool XfceBackdrop::restore()
+{
+    if (!changed_)
+        return true;
+    changed_ = false;
+    bool ok = true;
+    for (const auto &[name, value] : before_) {
+        if (!value)
+            ok = resetProperty(name) && ok;
+        else
+            ok = setProperty(name, name.endsWith(kStyle) ? QStringLiteral("int") : QStringLiteral("string"), *value)
+                 && ok;
+    }
+    return ok;
+}
+
+} // namespace tw

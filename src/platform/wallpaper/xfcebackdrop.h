@@ -1,0 +1,31 @@
+#pragma once
+// Xfce's desktop: the "xfce4-desktop" channel's last-image and image-style
+// of every monitor's workspace, through xfconf-query.
+// Known gap: each property is one run of the tool, waited for on the
+// window's thread (a few tens of milliseconds each).
+#include "platform/wallpaper/wallpaperbackend.h"
+
+#include <QStringList>
+#include <map>
+
+namespace tw {
+
+class XfceBackdrop : public WallpaperBackend {
+public:
+    QString name() const override { return QStringLiteral("xfce4-desktop"); }
+    std::optional<DesktopPicture> current() const override;
+    void remember() override;
+    bool set(const QString &path, WallpaperStyle style) override;
+    bool restore() override;
+
+private:
+    // The channel's last-image properties, one per monitor and workspace.
+    QStringList imageProperties() const;
+
+    bool changed_ = false;
+    bool remembered_ = false;
+    // Property to value as found; nothing for a property that was absent.
+    std::map<QString, std::optional<QString>> before_;
+};
+
+} // namespace tw
