@@ -1,46 +1,19 @@
 #include "platform/picturefile.h"
 
-#include "platform/paths.h"
+#include "platform/regularfile.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <QtEndian>
 
-#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <limits>
 #include <unistd.h>
 
 namespace tw {
 namespace {
-
-// Reads at most limit bytes of a regular file; false for anything else.
-// O_NONBLOCK keeps open() from waiting on a named pipe's writer; the type
-// test then refuses the pipe before any read.
-bool readRegularFile(const QString &path, qint64 limit, QByteArray &out)
-{
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= limit;
-    if (ok) {
-        out.resize(static_cast<qsizetype>(st.st_size));
-        qint64 got = 0;
-        while (got < st.st_size) {
-            const ssize_t n = ::read(fd, out.data() + got, static_cast<size_t>(st.st_size - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        out.resize(static_cast<qsizetype>(got));
-        ok = got > 0;
-    }
-    ::close(fd);
-    return ok;
-}
 
 bool sizeAllowed(QSize size)
 {
@@ -48,16 +21,66 @@ bool sizeAllowed(QSize size)
            && qint64(size.width()) * size.height() <= kPictureMaxPixels;
 }
 
+quint32 le32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint16 le16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+
+enum Compression : quint32 { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
+
 } // namespace
+
+bool bitmapDataComplete(const QByteArray &b)
+{
+    if (!b.startsWith("BM"))
+        return true;
+    // File header (14 bytes), then the size of the info header that follows.
+    if (b.size() < 18)
+        return false;
+    const qint64 dataStart = le32(b, 10);
+    const quint32 infoSize = le32(b, 14);
+    qint64 width = 0, height = 0;
+    quint32 bitCount = 0, compression = Rgb, imageSize = 0;
+    if (infoSize == 12) { // the oldest header: 16-bit sizes
+        if (b.size() < 26)
+            return false;
+        width = le16(b, 18);
+        height = le16(b, 20);
+        bitCount = le16(b, 24);
+    } else {
+        if (infoSize < 16 || b.size() < 14 + qMin<qint64>(infoSize, 40))
+            return false;
+        width = qint32(le32(b, 18));
+        height = std::llabs(qint32(le32(b, 22))); // negative: rows run top down
+        bitCount = le16(b, 28);
+        if (infoSize >= 20)
+            compression = le32(b, 30);
+        if (infoSize >= 24)
+            imageSize = le32(b, 34);
+    }
+    qint64 dataSize = imageSize;
+    if (compression == Rgb || compression == BitFields || compression == AlphaBitFields) {
+        if (width <= 0 || bitCount == 0)
+            return true; // no picture at all: the reader refuses it itself
+        const qint64 row = (width * bitCount + 31) / 32 * 4;
+        if (height > (std::numeric_limits<qint64>::max() - dataStart) / row)
+            return false;
+        dataSize = row * height;
+    } else if (compression != Rle8 && compression != Rle4) {
+        // Embedded JPEG or PNG data: its size is in the header.
+        dataSize = imageSize;
+    }
+    return dataStart + dataSize <= b.size();
+}
 
 QImage loadPictureFile(const QString &path, QSize fitWithin)
 {
-    QByteArray bytes;
-    if (!readRegularFile(path, kPictureMaxBytes, bytes))
+    const FileContents file = readRegularFile(path, kPictureMaxBytes);
+    if (file.status != FileContents::Ok || file.bytes.isEmpty() || !bitmapDataComplete(file.bytes))
         return {};
-    QBuffer buffer(&bytes);
+    QBuffer buffer;
+    buffer.setData(file.bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true); // recognised by content, whatever the name says
     reader.setAllocationLimit(static_cast<int>(kPictureMaxPixels * 4 / (1024 * 1024)) + 1);
     const QSize size = reader.size();
     if (!sizeAllowed(size))
@@ -65,7 +88,7 @@ QImage loadPictureFile(const QString &path, QSize fitWithin)
     if (fitWithin.isValid() && (size.width() > fitWithin.width() || size.height() > fitWithin.height()))
         reader.setScaledSize(size.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage img;
-    if (!reader.read(&img))
+    if (!reader.read(&img) || img.width() <= 0 || img.height() <= 0)
         return {};
     return img;
 }
@@ -74,15 +97,13 @@ bool pictureFileReadable(const QString &path)
 {
     // Enough of the file for any header the readers need.
     constexpr qint64 kHeaderBytes = 64 * 1024;
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    FileStamp stamp;
+    const int fd = openRegularFile(path, O_RDONLY, &stamp);
     if (fd < 0)
         return false;
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
-                         && st.st_size <= kPictureMaxBytes;
     QByteArray head;
-    if (regular) {
-        head.resize(static_cast<qsizetype>(qMin<qint64>(st.st_size, kHeaderBytes)));
+    if (stamp.size > 0 && stamp.size <= kPictureMaxBytes) {
+        head.resize(static_cast<qsizetype>(qMin<qint64>(stamp.size, kHeaderBytes)));
         const ssize_t n = ::read(fd, head.data(), static_cast<size_t>(head.size()));
         head.resize(n > 0 ? static_cast<qsizetype>(n) : 0);
     }

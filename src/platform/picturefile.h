@@ -3,6 +3,7 @@
 // bitmap) without trusting it: regular files only, opened so that a named
 // pipe or device cannot stall the reader, and bounded in bytes and pixels so
 // that a damaged or hostile header cannot take the memory.
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -18,6 +19,11 @@ constexpr int kPictureMaxSide = 16384;
 // The picture, decoded no larger than fitWithin (keeping its shape) when
 // that is given; a null image when the file cannot be loaded.
 QImage loadPictureFile(const QString &path, QSize fitWithin = QSize());
+
+// False for a Windows bitmap ("BM") whose file ends before its pixel data
+// does (the reader would paint the missing part black); true for complete
+// bitmaps and every other format.
+bool bitmapDataComplete(const QByteArray &bytes);
 
 // Whether the file looks loadable from its header alone (type, size within
 // the limits); cheap, for a check before a slower step.

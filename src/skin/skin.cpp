@@ -1,7 +1,7 @@
 #include "skin/skin.h"
 
 #include "platform/paths.h"
-#include "skin/picturefile.h"
+#include "platform/picturefile.h"
 #include "skin/transblit.h"
 
 #include <QPixmap>
@@ -49,12 +49,12 @@ void LoadSkin(const QString &skinFolder, Skin &skin)
     const QString folder = FixPath(skinFolder);
     readColourInsFile(folder + QStringLiteral("color.ins"), skin.colours);
     for (int i = 0; i < 6; ++i) {
-        const QImage picture = readSkinPicture(folder + QLatin1String(kPictureFiles[i]));
+        const QImage picture = loadPictureFile(folder + QLatin1String(kPictureFiles[i]));
         if (!picture.isNull())
             *pictureSlot(skin, i) = toPaintFormat(picture);
     }
     for (int i = 0; i < kSkinIcons; ++i) {
-        const QImage icon = readSkinPicture(folder + QStringLiteral("icon%1.ico").arg(i));
+        const QImage icon = loadPictureFile(folder + QStringLiteral("icon%1.ico").arg(i));
         if (!icon.isNull())
             skin.icons[i] = icon;
     }
