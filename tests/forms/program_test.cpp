@@ -212,7 +212,10 @@ TEST_F(Program, VanishedCollectionEndsWithAMessageAndSavesNothing)
     ASSERT_TRUE(gone.remove());
     const QString box = windowNamed("^Tunewell$", 5000);
     ASSERT_FALSE(box.isEmpty()) << "no message";
-    run("xdotool", {"key", "--window", box, "Return"});
+    // Space presses OK on its release; Return would close the box on its
+    // press and end the program before xdotool lets go of the key, which
+    // then stays down on the X server for every later test.
+    run("xdotool", {"key", "--window", box, "space"});
     ASSERT_TRUE(ends(first));
     EXPECT_FALSE(registry().contains("Top")) << registry().toStdString();
 }
@@ -325,7 +328,7 @@ TEST_F(Program, OptionsRefusedOnARamDisk)
     }, 5000);
     ASSERT_FALSE(box.isEmpty() || box == menu) << "no message";
     EXPECT_TRUE(windowNamed("^选项设置$", 0).isEmpty());
-    run("xdotool", {"key", "--window", box, "Return"});
+    run("xdotool", {"key", "--window", box, "space"}); // OK, on the key's release
     ASSERT_TRUE(tw::test::waitFor([&] { return windowNamed("^Tunewell$", 0).isEmpty(); }, 5000));
     EXPECT_TRUE(windowNamed("^选项设置$", 0).isEmpty());
 }
