@@ -14,6 +14,12 @@ void ExitProgram(App &app)
     PlayerState &st = app.st;
     st.Exiting = true;
     app.Mplay.Stop();
+    if (st.AboutOpen)
+        app.ui.closeAbout();
+    // Closing the bar moves the hidden main window to the bar's place, so
+    // that is the position saved below.
+    if (st.MiniBarOn)
+        app.ui.ShowMiniBar(false);
     app.ui.DoEvents();
 
     const QPoint pos = app.ui.windowPosTwips();
@@ -32,8 +38,16 @@ void PathLost(App &app)
     if (app.closing)
         return;
     app.ui.stopTimer();
+    if (app.st.MiniBarOn)
+        app.ui.hideMiniBar();
+    if (app.st.AboutOpen)
+        app.ui.hideAbout();
     app.ui.hideWindow();
     app.ui.messageBox(QStringLiteral("Error accessing path, Tunewell will terminate"), MessageIcon::Error);
+    if (app.st.MiniBarOn)
+        app.ui.ShowMiniBar(false);
+    if (app.st.AboutOpen)
+        app.ui.closeAbout();
     app.closing = true;
     app.ui.closeWindow();
 }

@@ -1,0 +1,184 @@
+// The mini bar on the real X server: folding into it and back by every way
+// there is, its place, shape and stacking, and what it shows and sends.
+// Presses and keys come through the X server (xdotool), so hit-testing is
+// part of every test.
+#include "core/keypress.h"
+#include "core/shutdown.h"
+#include "core/startup.h"
+#include "core/commandline.h"
+#include "core/timer.h"
+#include "forms/minibar.h"
+#include "settings/reg.h"
+#include "settings/regkeys.h"
+#include "skin/shape.h"
+#include "support/mp3gen.h"
+#include "support/playerfixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+using namespace tw;
+
+namespace {
+
+QString run(const QStringList &args)
+{
+    QString out;
+    test::runProgram(args.first(), args.mid(1), &out);
+    return out.trimmed();
+}
+
+QString num(int v) { return QString::number(v); }
+
+// A point of the window that is its own background: inside its shape and
+// on no control.
+QPoint backgroundPoint(QWidget *w, QRect within)
+{
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (w->mask().contains(QPoint(x, y)) && !w->childAt(x, y))
+                return {x, y};
+    return {-1, -1};
+}
+
+class MiniBarOnX : public test::PlayerFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("TW_TEST_ON_X", "1");
+        test::ensureGuiApp();
+    }
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            GTEST_SKIP() << "needs the X server that ./test.sh starts";
+        PlayerFixture::SetUp();
+        music.addAlbum("a", 3);
+    }
+    void TearDown() override
+    {
+        if (app && loader)
+            loader->ShowMiniBar(false);
+        if (loader)
+            loader->hide();
+        PlayerFixture::TearDown();
+    }
+
+    // The main window shown at (x, y) with the first album playing.
+    void showPlayer(QPoint at = {300, 200})
+    {
+        loader->ShapeWindow();
+        loader->move(at);
+        start();
+        loader->showWindow();
+        ASSERT_TRUE(test::waitFor([&] { return loader->windowHandle() && loader->windowHandle()->isExposed(); }, 5000));
+        loader->activateWindow();
+        ASSERT_TRUE(test::waitFor([&] { return loader->isActiveWindow(); }, 5000));
+    }
+    FrmMiniBar *bar() const { return loader->miniBar(); }
+    bool folded() const { return bar() && bar()->isVisible() && bar()->windowHandle()->isExposed() && !loader->isVisible(); }
+    bool unfolded() const { return !bar() && loader->isVisible() && !app->st.MiniBarOn; }
+    bool waitFolded() { return test::waitFor([&] { return folded(); }, 5000); }
+    bool waitUnfolded() { return test::waitFor([&] { return unfolded(); }, 5000); }
+
+    void key(const char *name)
+    {
+        run({"xdotool", "key", name});
+    }
+    void clickAt(QPoint global, int button = 1, int times = 1)
+    {
+        run({"xdotool", "mousemove", num(global.x()), num(global.y()), "click", "--repeat", num(times), "--delay", "80",
+             num(button)});
+    }
+    QPoint onBar(MiniButton b) const
+    {
+        return bar()->mapToGlobal(bar()->button(b)->geometry().center());
+    }
+    QString windowId(QWidget *w) const { return num(int(w->winId())); }
+};
+
+} // namespace
+
+TEST_F(MiniBarOnX, FoldsByTabTheButtonAndADoubleClickAndUnfoldsAtItsPlace)
+{
+    showPlayer({300, 200});
+    const QRect main = loader->geometry();
+
+    key("Tab");
+    ASSERT_TRUE(waitFolded()) << "Tab";
+    EXPECT_TRUE(app->st.MiniBarOn);
+    EXPECT_EQ(bar()->geometry().size(), QSize(140, 12));
+    EXPECT_EQ(bar()->geometry().topRight(), main.topRight());
+    EXPECT_EQ(bar()->windowTitle(), loader->windowTitle());
+    ASSERT_TRUE(test::waitFor([&] { return bar()->isActiveWindow(); }, 5000));
+    key("Tab");
+    ASSERT_TRUE(waitUnfolded()) << "Tab on the bar";
+    EXPECT_EQ(loader->geometry(), main);
+
+    // The mini-bar button of the main window, then the bar's restore button.
+    clickAt(loader->mapToGlobal(loader->hotSpot(HotSpot::HsMiniBar)->geometry().center()));
+    ASSERT_TRUE(waitFolded()) << "the mini-bar button";
+    clickAt(onBar(MiniButton::MbRest));
+    ASSERT_TRUE(waitUnfolded()) << "the restore button";
+
+    // A double click on the main window's background, then on the bar's.
+    const QPoint background = backgroundPoint(loader.get(), {150, 0, 200, 14});
+    ASSERT_NE(background, QPoint(-1, -1));
+    clickAt(loader->mapToGlobal(background), 1, 2);
+    ASSERT_TRUE(waitFolded()) << "a double click on the background";
+    const QPoint barBackground = backgroundPoint(bar(), {100, 0, 12, 12});
+    ASSERT_NE(barBackground, QPoint(-1, -1));
+    clickAt(bar()->mapToGlobal(barBackground), 1, 2);
+    ASSERT_TRUE(waitUnfolded()) << "a double click on the bar";
+    EXPECT_EQ(loader->geometry(), main);
+
+    // ... and on its time display.
+    loader->ShowMiniBar(true);
+    ASSERT_TRUE(waitFolded());
+    clickAt(bar()->mapToGlobal(bar()->timeLabel()->geometry().center()), 1, 2);
+    ASSERT_TRUE(waitUnfolded()) << "a double click on the time";
+
+    // A double click on a control of the main window is not one on its background.
+    clickAt(loader->mapToGlobal(loader->labelWidget(Label::LbAlbum)->geometry().center()), 1, 2);
+    EXPECT_FALSE(test::waitFor([&] { return bar() != nullptr; }, 800));
+}
+
+TEST_F(MiniBarOnX, ShapeAndStandingAboveTheOthers)
+{
+    showPlayer();
+    loader->ShowMiniBar(true);
+    ASSERT_TRUE(waitFolded());
+    // The key-colour corners are cut out.
+    const QRegion shape = bar()->mask();
+    EXPECT_EQ(shape, shapeRegion(bar()->image(), 0xFFFF00FF));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(139, 0), QPoint(0, 11), QPoint(139, 11)})
+        EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+    EXPECT_TRUE(shape.contains(QPoint(70, 6)));
+
+    // Asked to stay above, and raised above every other window of ours.
+    const QString id = windowId(bar());
+    EXPECT_TRUE(run({"xprop", "-id", id, "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(bar()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(bar()->windowFlags() & Qt::Tool); // no task-bar button
+    const QStringList stack = run({"xwininfo", "-root", "-children"}).split('\n');
+    int barRow = -1, mainRow = -1;
+    for (int i = 0; i < stack.size(); ++i) {
+        if (stack[i].trimmed().startsWith(QString::asprintf("0x%x ", unsigned(bar()->winId()))))
+            barRow = i;
+        if (stack[i].trimmed().startsWith(QString::asprintf("0x%x ", unsigned(loader->winId()))))
+            mainRow = i;
+    }
+    ASSERT_GE(barRow, 0);
+    ASSERT_GE(mainRow, 0);
+    // xwininfo lists the top of the stack first.
+    EXPECT_LT(barRow, mainRow);
+}
