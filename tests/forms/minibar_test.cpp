@@ -8,6 +8,8 @@
 #include "core/commandline.h"
 #include "core/timer.h"
 #include "forms/minibar.h"
+#include "forms/taged.h"
+#include "base/commands.h"
 #include "settings/reg.h"
 #include "settings/regkeys.h"
 #include "skin/shape.h"
@@ -181,4 +183,123 @@ TEST_F(MiniBarOnX, ShapeAndStandingAboveTheOthers)
     ASSERT_GE(mainRow, 0);
     // xwininfo lists the top of the stack first.
     EXPECT_LT(barRow, mainRow);
+}
+
+TEST_F(MiniBarOnX, ButtonsSendTheirCommandsAndTheRightButtonOpensTheMenu)
+{
+    showPlayer();
+    loader->ShowMiniBar(true);
+    ASSERT_TRUE(waitFolded());
+    ASSERT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing; }, 5000));
+
+    clickAt(onBar(MiniButton::MbNext));
+    EXPECT_TRUE(test::waitFor([&] { return where() == std::make_pair(0, 1); }, 3000)) << "next";
+    clickAt(onBar(MiniButton::MbPrev), 2); // the middle button too
+    EXPECT_TRUE(test::waitFor([&] { return where() == std::make_pair(0, 0); }, 3000)) << "previous";
+    clickAt(onBar(MiniButton::MbPause));
+    EXPECT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Paused; }, 3000)) << "pause";
+    clickAt(onBar(MiniButton::MbPause));
+    EXPECT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing; }, 3000)) << "resume";
+
+    // Double speed while the play button is held.
+    const QPoint play = onBar(MiniButton::MbPlay);
+    run({"xdotool", "mousemove", num(play.x()), num(play.y()), "mousedown", "1"});
+    EXPECT_TRUE(test::waitFor([&] { return player.Rate() == 2.0; }, 3000)) << "held";
+    run({"xdotool", "mouseup", "1"});
+    EXPECT_TRUE(test::waitFor([&] { return player.Rate() == 1.0; }, 3000)) << "let go";
+
+    clickAt(onBar(MiniButton::MbStop));
+    EXPECT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Stopped; }, 3000)) << "stop";
+    EXPECT_EQ(where(), std::make_pair(0, 0));
+
+    // The right button on a button: the menu is centred on the press's place
+    // within the button taken as the bar's, 100 twips (6 pixels) higher, so
+    // it opens near the bar's left part.
+    bar()->move(500, 400);
+    ASSERT_TRUE(test::waitFor([&] { return bar()->pos() == QPoint(500, 400); }, 3000));
+    QRect menuAt;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget *menu = QApplication::activePopupWidget(); menu && menu->isVisible()) {
+            menuAt = menu->geometry();
+            menu->close();
+        }
+    });
+    watch.start(20);
+    const QRect next = bar()->button(MiniButton::MbNext)->geometry();
+    const QPoint within = next.center() - next.topLeft();
+    clickAt(onBar(MiniButton::MbNext), 3);
+    ASSERT_TRUE(test::waitFor([&] { return menuAt.isValid(); }, 5000)) << "no menu";
+    watch.stop();
+    const QMenu *opt = loader->menus()->opt();
+    EXPECT_NEAR(menuAt.center().x(), 500 + within.x(), 1);
+    EXPECT_EQ(menuAt.top(), 400 + within.y() - 6);
+    EXPECT_EQ(menuAt.width(), opt->sizeHint().width());
+    EXPECT_EQ(where(), std::make_pair(0, 0)); // and no command
+}
+
+TEST_F(MiniBarOnX, ElapsedTimeEveryTickAndTheCaptionFollowThePlayer)
+{
+    showPlayer();
+    loader->ShowMiniBar(true);
+    ASSERT_TRUE(waitFolded());
+    QLabel *time = bar()->timeLabel();
+    EXPECT_EQ(time->palette().color(QPalette::WindowText),
+              loader->labelWidget(Label::LbPos)->palette().color(QPalette::WindowText));
+    QStringList seen;
+    ASSERT_TRUE(test::waitFor([&] {
+        Timer1Tick(*app);
+        EXPECT_EQ(time->text(), loader->label(Label::LbPos));
+        if (!seen.contains(time->text()))
+            seen << time->text();
+        return seen.contains("00:01");
+    }, 8000)) << seen.join(' ').toStdString();
+
+    KeyPress(*app, Cmd::NextTrack);
+    EXPECT_EQ(bar()->windowTitle(), "02");
+    EXPECT_EQ(bar()->windowTitle(), loader->windowTitle());
+    EXPECT_TRUE(test::waitFor([&] { return run({"xdotool", "getwindowname", windowId(bar())}) == "02"; }, 3000));
+}
+
+TEST_F(MiniBarOnX, MainWindowComesBackAboveTheBarAtTheBottomOfTheScreen)
+{
+    showPlayer({300, 200});
+    loader->ShowMiniBar(true);
+    ASSERT_TRUE(waitFolded());
+    const int bottom = bar()->screen()->geometry().bottom() + 1;
+    // Where a drag would leave it (dragging itself needs a window manager).
+    bar()->move(700, bottom - 20);
+    ASSERT_TRUE(test::waitFor([&] { return bar()->pos() == QPoint(700, bottom - 20); }, 3000));
+    clickAt(onBar(MiniButton::MbRest));
+    ASSERT_TRUE(waitUnfolded());
+    EXPECT_EQ(loader->geometry(), QRect(700 + 140 - 350, bottom - 20 - 175, 350, 175));
+}
+
+TEST_F(MiniBarOnX, ExitFromTheBarSavesThePlaceTheBarGives)
+{
+    showPlayer({300, 200});
+    app->st.RememberPos = true;
+    loader->ShowMiniBar(true);
+    ASSERT_TRUE(waitFolded());
+    bar()->move(600, 500);
+    ASSERT_TRUE(test::waitFor([&] { return bar()->pos() == QPoint(600, 500); }, 3000));
+    clickAt(onBar(MiniButton::MbExit));
+    ASSERT_TRUE(test::waitFor([&] { return app->closing && !loader->isVisible() && !bar(); }, 5000));
+    EXPECT_FALSE(app->st.MiniBarOn);
+    // The main window's place derived from the bar's, in twips.
+    EXPECT_EQ(GetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kLeft), QString::number((600 - 210) * 15));
+    EXPECT_EQ(GetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kTop), QString::number(500 * 15));
+}
+
+TEST_F(MiniBarOnX, SettingsFileItemStartsFolded)
+{
+    QTemporaryDir programDir;
+    ASSERT_TRUE(test::writeFile(programDir.filePath("tunewell.twl"), "MiniBar=True\r\n"));
+    CommandLine commandLine;
+    commandLine.AlbumRoot = music.root() + '/';
+    Load(*app, commandLine, programDir.path(), QStringLiteral("tunewell"));
+    ASSERT_TRUE(waitFolded());
+    EXPECT_EQ(bar()->geometry().topRight(), loader->geometry().topRight());
+    EXPECT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing; }, 5000));
+    EXPECT_EQ(bar()->windowTitle(), "01");
 }
