@@ -48,7 +48,8 @@ About::About(App &app, const QString &programDir, QWidget *owner)
     bold.setBold(true);
     Label1->setFont(bold);
     Label2->setFont(bold);
-    Label3 = addLabel(this, "Label3", texts.author, {120, 360, 1695, 255});
+    // Wide enough for the author's name in this font; nothing stands right of it.
+    Label3 = addLabel(this, "Label3", texts.author, {120, 360, 3495, 255});
     Label4 = addLabel(this, "Label4", texts.webLine, {0, 630, 3735, 255});
 
     Frame1 = new QGroupBox(this);

@@ -23,13 +23,16 @@ namespace {
 
 const char *const kAuthor = "The Tunewell developers";
 const char *const kStudio = "Tunewell 项目";
+// Signs the note, after its blanks: short enough to stay on that line.
+const char *const kSignature = "Tunewell 开发者";
 
 QString composeNote()
 {
     const QString author = QString::fromUtf8(kAuthor);
     return QStringLiteral("本汉化版由 %1 (%2) 制作，谢谢使用！欢迎访问网站，了解我们的其他作品。")
                .arg(QString::fromUtf8(kStudio), author) +
-           u'\n' + QStringLiteral("如你在使用中有任意建议或意见,请致信给:") + u'\n' + QString(35, u' ') + author;
+           u'\n' + QStringLiteral("如你在使用中有任意建议或意见,请致信给:") + u'\n' + QString(35, u' ') +
+           QString::fromUtf8(kSignature);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QWindow>
 
 using namespace tw;
@@ -96,9 +97,18 @@ TEST_F(AboutTest, OpensOnceAndSaysWhatItIs)
     const QStringList note = box->label(7)->text().split('\n');
     ASSERT_EQ(note.size(), 3);
     EXPECT_EQ(note[1], "如你在使用中有任意建议或意见,请致信给:");
-    EXPECT_EQ(note[2], QString(35, ' ') + "The Tunewell developers");
+    EXPECT_EQ(note[2], QString(35, ' ') + "Tunewell 开发者");
+    // Every line is seen whole.
+    for (int n : {1, 2, 3, 4, 5})
+        EXPECT_LE(box->label(n)->fontMetrics().horizontalAdvance(box->label(n)->text()), box->label(n)->width()) << n;
+    EXPECT_LE(box->label(7)->heightForWidth(box->label(7)->width()), box->label(7)->height());
     for (int n : {1, 2, 3, 4, 5, 7})
         EXPECT_EQ(box->label(n)->textFormat(), Qt::PlainText) << n;
+    // A picture to look at, when asked for, twice as large.
+    if (const QString dir = qEnvironmentVariable("TW_SCREENSHOTS"); !dir.isEmpty()) {
+        const QPixmap shot = box->grab();
+        shot.scaled(shot.size() * 2).save(dir + "/about.png");
+    }
 }
 
 TEST_F(AboutTest, EitherLinkOpensItsAddressAndClosesTheBox)

@@ -13,6 +13,7 @@
 #include "settings/reg.h"
 #include "settings/regkeys.h"
 #include "skin/shape.h"
+#include "skin/skin.h"
 #include "support/mp3gen.h"
 #include "support/playerfixture.h"
 
@@ -88,7 +89,13 @@ protected:
     }
     FrmMiniBar *bar() const { return loader->miniBar(); }
     bool folded() const { return bar() && bar()->isVisible() && bar()->windowHandle()->isExposed() && !loader->isVisible(); }
-    bool unfolded() const { return !bar() && loader->isVisible() && !app->st.MiniBarOn; }
+    bool unfolded() const
+    {
+        // The bar goes with deleteLater, which an event loop run from the
+        // test's own level leaves pending.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !bar() && loader->isVisible() && !app->st.MiniBarOn;
+    }
     bool waitFolded() { return test::waitFor([&] { return folded(); }, 5000); }
     bool waitUnfolded() { return test::waitFor([&] { return unfolded(); }, 5000); }
 
@@ -302,4 +309,67 @@ TEST_F(MiniBarOnX, SettingsFileItemStartsFolded)
     EXPECT_EQ(bar()->geometry().topRight(), loader->geometry().topRight());
     EXPECT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing; }, 5000));
     EXPECT_EQ(bar()->windowTitle(), "01");
+}
+
+TEST_F(MiniBarOnX, EachSkinGivesTheBarItsPictureSizeAndColour)
+{
+    // A skin whose bar picture is larger: the bar grows, the buttons stay.
+    QTemporaryDir bigSkin;
+    QImage big(200, 20, QImage::Format_RGB32);
+    big.fill(0xFFFF00FF);
+    for (int y = 2; y < 18; ++y)
+        for (int x = 2; x < 198; ++x)
+            big.setPixel(x, y, 0xFF404060);
+    ASSERT_TRUE(QDir().mkpath(bigSkin.filePath("skin")));
+    ASSERT_TRUE(big.save(bigSkin.filePath("skin/rollup.bmp"), "BMP"));
+    QTemporaryDir ember;
+    ASSERT_EQ(QProcess::execute("cp", {"-r", TW_SOURCE_DIR "/skins/ember", ember.filePath("skin")}), 0);
+
+    const struct {
+        const char *name;
+        QString programDir;
+        QSize size;
+        QColor time;
+    } rows[] = {
+        {"default", QStringLiteral("/nonexistent"), {140, 12}, QColor(187, 255, 187)},
+        {"ember", ember.path(), {140, 12}, QColor()},
+        {"large", bigSkin.path(), {200, 20}, QColor(187, 255, 187)},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        player.Stop();
+        app.reset();
+        loader = std::make_unique<Loader>(r.programDir);
+        app = std::make_unique<App>(*loader, player);
+        loader->attach(*app);
+        ConnectPlayerEvents(*app, *loader->timer());
+        loader->timer()->stop();
+        loader->LoadSkin();
+        loader->LayoutSkin();
+        showPlayer({300, 200});
+        loader->ShowMiniBar(true);
+        ASSERT_TRUE(waitFolded());
+
+        Skin skin = defaultSkin();
+        LoadSkin(skinFolderOf(r.programDir), skin);
+        EXPECT_EQ(bar()->size(), r.size);
+        EXPECT_EQ(bar()->geometry().topRight(), loader->geometry().topRight());
+        EXPECT_EQ(bar()->image(), skin.rollup);
+        const QColor time = r.time.isValid() ? r.time : skin.colours.qcolor(ColourKey::TimeIn);
+        EXPECT_EQ(bar()->timeLabel()->palette().color(QPalette::WindowText), time);
+        EXPECT_EQ(bar()->button(MiniButton::MbExit)->geometry(), QRect(126, 0, 12, 12));
+        EXPECT_EQ(bar()->mask(), shapeRegion(skin.rollup, 0xFFFF00FF));
+
+        Timer1Tick(*app);
+        ASSERT_TRUE(test::waitFor([&] { return !bar()->timeLabel()->text().isEmpty(); }, 2000));
+        // Pictures to look at, when asked for: the screen around the bar, four times as large.
+        if (const QString dir = qEnvironmentVariable("TW_SCREENSHOTS"); !dir.isEmpty()) {
+            test::waitFor([] { return false; }, 300); // let the bar paint
+            const QRect around = bar()->geometry().adjusted(-4, -4, 4, 4);
+            const QPixmap shot = bar()->screen()->grabWindow(0, around.x(), around.y(), around.width(), around.height());
+            shot.scaled(shot.size() * 4).save(dir + "/minibar-" + r.name + ".png");
+        }
+        loader->ShowMiniBar(false);
+        ASSERT_TRUE(waitUnfolded());
+    }
 }
