@@ -231,7 +231,13 @@ void Loader::showWindow()
 }
 
 void Loader::hideWindow() { hide(); }
-void Loader::closeWindow() { close(); }
+void Loader::closeWindow()
+{
+    close();
+    // Closing a hidden window ends no program by itself, and the main window
+    // is hidden while the mini bar stands in for it: the program ends here.
+    QCoreApplication::quit();
+}
 void Loader::minimizeWindow() { showMinimized(); }
 void Loader::stopTimer() { Timer1->stop(); }
 

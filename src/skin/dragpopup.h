@@ -8,8 +8,11 @@ class QWidget;
 
 namespace tw {
 
-// Lets the window system move the window as if its title bar were dragged;
-// it follows the pointer until the button is let go.
+// Called on a left press: lets the window system move the window as if its
+// title bar were dragged, from the moment the pointer moves with the button
+// held, until the button is let go. A press without a move stays a click,
+// so a double click on the window's background reaches the window even
+// under a window manager.
 void DragForm(QWidget &window);
 
 // Pops menu up centred on x = at.x and 100 twips above at.y, at in the
