@@ -373,3 +373,18 @@ TEST_F(MiniBarOnX, EachSkinGivesTheBarItsPictureSizeAndColour)
         ASSERT_TRUE(waitUnfolded());
     }
 }
+
+TEST_F(MiniBarOnX, LostCollectionHidesTheBarForItsMessageThenClosesIt)
+{
+    showPlayer();
+    loader->ShowMiniBar(true);
+    ASSERT_TRUE(waitFolded());
+    bool hiddenDuringMessage = false;
+    loader->messageHook = [&](const QString &) { hiddenDuringMessage = !bar()->isVisible() && !loader->isVisible(); };
+    PathLost(*app);
+    EXPECT_TRUE(hiddenDuringMessage);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(bar(), nullptr);
+    EXPECT_FALSE(app->st.MiniBarOn);
+    EXPECT_TRUE(app->closing);
+}
