@@ -189,6 +189,7 @@ void ScanCollection(App &app, const QString &path)
     ui.setLabel(Label::KHZ, QString());
     ui.setLabel(Label::KBPS, QString());
     ui.setCaption(QStringLiteral("Tunewell"));
+    emit app.events.captionChanged(QStringLiteral("Tunewell"));
 
     // The new root must be a folder we can open; otherwise the old one stays.
     const QString root = folderForm(QDir::cleanPath(path));

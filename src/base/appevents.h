@@ -3,6 +3,7 @@
 // the player: the main window, the mini bar, the album browser, the desktop's
 // media controls. Any number of listeners connect; none is asked back.
 #include <QObject>
+#include <QString>
 
 namespace tw {
 
@@ -14,6 +15,12 @@ signals:
     void changed();
     // LoadTrack has opened a track and filled the display (state: Now*).
     void trackLoaded();
+    // The timer has shown the elapsed time (every tick, ":" while the
+    // position reads negative).
+    void elapsedShown(const QString &text);
+    // The player's caption: the track's name, or the program's name while
+    // a scan runs.
+    void captionChanged(const QString &caption);
 };
 
 } // namespace tw

@@ -23,7 +23,13 @@ public:
     virtual void LoadSkin() = 0;
     virtual void LayoutSkin() = 0;
     virtual void ShapeWindow() = 0;
+    // true folds the player into the mini bar; false closes the bar, which
+    // brings the main window back at its place.
     virtual void ShowMiniBar(bool show) = 0;
+    virtual void hideMiniBar() = 0;
+    // The About box, while it is open.
+    virtual void hideAbout() = 0;
+    virtual void closeAbout() = 0;
 
     // Twips per pixel, horizontally and vertically (1440 / logical dpi).
     virtual QSize twipsPerPixel() const = 0;

@@ -15,6 +15,12 @@ void ExitProgram(App &app)
     PlayerState &st = app.st;
     st.Exiting = true;
     app.Mplay.Stop();
+    if (st.AboutOpen)
+        app.ui.closeAbout();
+    // Closing the bar moves the hidden main window to the bar's place, so
+    // that is the position saved below.
+    if (st.MiniBarOn)
+        app.ui.ShowMiniBar(false);
     app.ui.DoEvents();
 
     const QPoint pos = app.ui.windowPosTwips();
@@ -34,8 +40,16 @@ void PathLost(App &app)
     if (app.closing)
         return;
     app.ui.stopTimer();
+    if (app.st.MiniBarOn)
+        app.ui.hideMiniBar();
+    if (app.st.AboutOpen)
+        app.ui.hideAbout();
     app.ui.hideWindow();
     app.ui.messageBox(QStringLiteral("Error accessing path, Tunewell will terminate"), MessageIcon::Error);
+    if (app.st.MiniBarOn)
+        app.ui.ShowMiniBar(false);
+    if (app.st.AboutOpen)
+        app.ui.closeAbout();
     // Nothing else is saved, but a cover from the lost disc does not stay on
     // the desktop.
     PutBackUserWallpaper(app);

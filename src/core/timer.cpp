@@ -31,6 +31,7 @@ void Timer1Tick(App &app)
         app.ui.setLabel(Label::LbPos, QStringLiteral(":"));
         app.ui.setLabel(Label::LbTrackName, QStringLiteral("!!!"));
         app.ui.setSeekFill(0);
+        emit app.events.elapsedShown(QStringLiteral(":"));
         return;
     }
     // A duration of 0 (or none yet) leaves the bar empty.
@@ -38,7 +39,9 @@ void Timer1Tick(App &app)
     const int length = app.ui.seekBarLengthTwips();
     const int fill = duration > 0 ? static_cast<int>(qBound(0.0, position / duration, 1.0) * length) : 0;
     app.ui.setSeekFill(fill);
-    app.ui.setLabel(Label::LbPos, FormatTime(position));
+    const QString elapsed = FormatTime(position);
+    app.ui.setLabel(Label::LbPos, elapsed);
+    emit app.events.elapsedShown(elapsed); // the mini bar shows it too
 }
 
 } // namespace tw

@@ -83,6 +83,7 @@ void LoadTrack(App &app)
     ui.setLabelToolTip(Label::LbTrackName, displayText(opened));
     ui.setLabelToolTip(Label::LbAlbum, displayText(album));
     ui.setCaption(title);
+    emit app.events.captionChanged(title);
     emit app.events.trackLoaded();
 }
 

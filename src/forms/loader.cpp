@@ -13,6 +13,7 @@
 #include "forms/options.h"
 #include "forms/taged.h"
 #include "platform/mediaplayer.h"
+#include "skin/dragpopup.h"
 #include "skin/labelfont.h"
 #include "skin/shape.h"
 #include "skin/transblit.h"
@@ -214,6 +215,7 @@ void Loader::wireMenus()
     };
     on("MnuSwitch", [this] { TogglePlayList(*app_); });
     on("OptExit", [this] { ExitProgram(*app_); });
+    on("OptAbout", [this] { showAbout(); });
     on("OptCurrant", [this] { OptCurrantClick(*app_); });
     on("OptCollection", [this] { OptCollectionClick(*app_); });
     on("MnuRegSetup", [this] { MnuRegSetupClick(*app_, this); });
@@ -345,16 +347,12 @@ bool Loader::focusNextPrevChild(bool)
 
 void Loader::DragForm()
 {
-    if (QWindow *w = windowHandle())
-        w->startSystemMove();
+    tw::DragForm(*this);
 }
 
 void Loader::PopupOptions(QPoint windowPos)
 {
-    // Centred on the pointer's x, 100 twips above it.
-    QMenu *menu = tagEd_->opt();
-    const QPoint at = mapToGlobal(windowPos - QPoint(menu->sizeHint().width() / 2, 100 / twipsPerPixel().height()));
-    menu->exec(at);
+    tw::PopupOptions(*tagEd_->opt(), *this, windowPos, twipsPerPixel().height());
 }
 
 void Loader::mousePressEvent(QMouseEvent *event)
@@ -363,6 +361,14 @@ void Loader::mousePressEvent(QMouseEvent *event)
         DragForm();
     else if (event->button() == Qt::RightButton)
         PopupOptions(event->position().toPoint());
+}
+
+void Loader::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The background's own double click only: one on a control that lets
+    // mouse events through arrives here too.
+    if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint()))
+        ShowMiniBar(true);
 }
 
 bool Loader::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,7 @@
 #include "skin/layout.h"
 #include "skin/skin.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -20,6 +21,8 @@ class QTimer;
 namespace tw {
 
 struct App;
+class About;
+class FrmMiniBar;
 class HotSpotLabel;
 class TagEd;
 
@@ -45,6 +48,10 @@ public:
     QWidget *focusHolder() const { return Phook; }
     QTimer *timer() const { return Timer1; }
     TagEd *menus() const { return tagEd_; }
+    FrmMiniBar *miniBar() const; // null while the bar is not loaded
+    About *about() const;        // null while the box is not open
+    // The menu item "关于": opens the About box, or brings it to the front.
+    void showAbout();
     const QImage &image() const { return canvas_.image(); }
 
     // Display
@@ -52,6 +59,9 @@ public:
     void LayoutSkin() override;
     void ShapeWindow() override;
     void ShowMiniBar(bool show) override;
+    void hideMiniBar() override;
+    void hideAbout() override;
+    void closeAbout() override;
     QSize twipsPerPixel() const override;
     void setLabel(Label label, const QString &text) override;
     QString label(Label label) const override;
@@ -96,6 +106,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -115,6 +126,8 @@ private:
     SkinLayout layout_;
     FaceCanvas canvas_;
     TagEd *tagEd_ = nullptr;
+    QPointer<FrmMiniBar> miniBar_; // while it is loaded
+    QPointer<About> about_;        // while it is open
 
     std::array<QLabel *, kLabelCount> labels_{};
     std::array<HotSpotLabel *, kHotSpotCount> hotSpots_{};

@@ -1,6 +1,9 @@
 #include "forms/loader.h"
 
+#include "forms/about.h"
 #include "forms/hotspot.h"
+#include "forms/minibar.h"
+#include "base/app.h"
 #include "forms/taged.h"
 #include "skin/layout.h"
 
@@ -17,7 +20,64 @@
 // What the logic asks of the main window, done with its widgets.
 namespace tw {
 
-void Loader::ShowMiniBar(bool) {}
+void Loader::ShowMiniBar(bool show)
+{
+    if (!app_)
+        return;
+    if (!show) {
+        if (miniBar_)
+            miniBar_->Unload();
+        return;
+    }
+    if (!miniBar_) {
+        // Each opening loads the bar afresh from what the main window has now.
+        miniBar_ = new FrmMiniBar(*app_, *this, *tagEd_->opt());
+        MiniBarSource from;
+        from.window = geometry();
+        from.rollup = skin_.rollup;
+        from.timeColour = skin_.colours.qcolor(ColourKey::TimeIn);
+        from.pointer = cursor();
+        for (const MiniButtonSpec &b : miniButtonTable())
+            from.buttonPointers[static_cast<int>(b.button)] = hotSpot(b.pointerOf)->cursor();
+        from.caption = windowTitle();
+        LoadMiniBar(app_->st, from, *miniBar_);
+    }
+    hideWindow();
+    miniBar_->show();
+    miniBar_->activateWindow(); // keys go to the bar now
+}
+
+FrmMiniBar *Loader::miniBar() const { return miniBar_.data(); }
+About *Loader::about() const { return about_.data(); }
+
+void Loader::hideMiniBar()
+{
+    if (miniBar_)
+        miniBar_->hide();
+}
+
+void Loader::showAbout()
+{
+    if (!app_)
+        return;
+    if (!about_)
+        about_ = new About(*app_, programDir_, this);
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+void Loader::hideAbout()
+{
+    if (about_)
+        about_->hide();
+}
+
+void Loader::closeAbout()
+{
+    if (about_)
+        about_->close();
+}
 
 QSize Loader::twipsPerPixel() const
 {
@@ -109,8 +169,12 @@ void Loader::popupRandomMenu() { tagEd_->MnuRandom()->popup(QCursor::pos()); }
 
 void Loader::focusCommandTarget()
 {
-    if (isVisible())
+    if (miniBar_ && app_ && app_->st.MiniBarOn) {
+        miniBar_->activateWindow();
+        miniBar_->setFocus();
+    } else if (isVisible()) {
         Phook->setFocus();
+    }
 }
 
 void Loader::setPointer(Pointer pointer)
@@ -187,7 +251,13 @@ void Loader::showWindow()
 }
 
 void Loader::hideWindow() { hide(); }
-void Loader::closeWindow() { close(); }
+void Loader::closeWindow()
+{
+    close();
+    // Closing a hidden window ends no program by itself, and the main window
+    // is hidden while the mini bar stands in for it: the program ends here.
+    QCoreApplication::quit();
+}
 void Loader::minimizeWindow() { showMinimized(); }
 void Loader::stopTimer() { Timer1->stop(); }
 

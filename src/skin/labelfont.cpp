@@ -5,7 +5,7 @@
 
 namespace tw {
 
-QFont labelFont()
+QFont sansFont(double pointSize)
 {
     QFont font;
     // DejaVu Sans for Latin text, WenQuanYi Micro Hei for Chinese names,
@@ -13,8 +13,14 @@ QFont labelFont()
     font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei"),
                       QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(6.75);
+    font.setPointSizeF(pointSize);
     font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+QFont labelFont()
+{
+    QFont font = sansFont(6.75);
     // The labels are as narrow as the small bitmap font they were laid out
     // for: "44100" must fit the sample-rate label's 28 pixels.
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);

@@ -9,6 +9,9 @@ class QLabel;
 namespace tw {
 
 QFont labelFont();
+// The sans serif with the CJK fallback at any size, for the windows that
+// are not skinned (the About box).
+QFont sansFont(double pointSize);
 
 // Makes a label a display label: transparent, plain text (an ampersand is
 // itself, markup is text), no margins, the given text colour and alignment.

@@ -39,6 +39,9 @@ public:
     void LayoutSkin() override {}
     void ShapeWindow() override {}
     void ShowMiniBar(bool) override {}
+    void hideMiniBar() override {}
+    void hideAbout() override {}
+    void closeAbout() override {}
     QSize twipsPerPixel() const override { return {15, 15}; }
     void setLabel(Label l, const QString &t) override { labels[static_cast<int>(l)] = t; }
     QString label(Label l) const override { return text(l); }

@@ -1,0 +1,84 @@
+#include "skin/minibar.h"
+
+#include "base/commands.h"
+#include "base/playerstate.h"
+#include "skin/colorins.h"
+
+namespace tw {
+
+const std::array<MiniButtonSpec, kMiniButtons> &miniButtonTable()
+{
+    static const std::array<MiniButtonSpec, kMiniButtons> table{{
+        {MiniButton::MbPrev, 34, HotSpot::HsPrTrack, Cmd::PrevTrack},
+        {MiniButton::MbPlay, 48, HotSpot::HsPlay, Cmd::DoubleSpeed},
+        {MiniButton::MbPause, 62, HotSpot::HsPause, Cmd::Pause},
+        {MiniButton::MbStop, 76, HotSpot::HsStop, Cmd::Stop},
+        {MiniButton::MbNext, 90, HotSpot::HsNeTrack, Cmd::NextTrack},
+        {MiniButton::MbRest, 112, HotSpot::HsMiniBar, 0},
+        {MiniButton::MbExit, 126, HotSpot::HsExit, 0},
+    }};
+    return table;
+}
+
+const MiniButtonSpec &miniButtonSpec(MiniButton button)
+{
+    return miniButtonTable()[static_cast<int>(button)];
+}
+
+BarAction buttonMouseDown(MiniButton button, Qt::MouseButton mouse)
+{
+    const int code = miniButtonSpec(button).code;
+    if (code == 0)
+        return {};
+    if (mouse == Qt::RightButton)
+        return {BarAction::PopupOptions};
+    return {BarAction::Command, code};
+}
+
+BarAction backgroundMouseDown(Qt::MouseButton mouse)
+{
+    switch (mouse) {
+    case Qt::LeftButton:
+        return {BarAction::DragForm};
+    case Qt::RightButton:
+        return {BarAction::PopupOptions};
+    default:
+        return {};
+    }
+}
+
+QRect miniBarGeometry(const QRect &mainWindow, QSize rollup)
+{
+    return {QPoint(mainWindow.left() + (mainWindow.width() - rollup.width()), mainWindow.top()), rollup};
+}
+
+QPoint mainWindowPlace(const QRect &bar, QSize mainWindow, int screenHeight)
+{
+    const int left = bar.left() - (mainWindow.width() - bar.width());
+    const int top = bar.top() > screenHeight - mainWindow.height() ? bar.top() - mainWindow.height() : bar.top();
+    return {left, top};
+}
+
+void LoadMiniBar(PlayerState &st, const MiniBarSource &from, MiniBarWindow &bar)
+{
+    st.MiniBarOn = true;
+    bar.setBarGeometry(miniBarGeometry(from.window, from.rollup.size()));
+    bar.setPicture(from.rollup);
+    bar.setTimeColour(from.timeColour);
+    for (const MiniButtonSpec &b : miniButtonTable())
+        bar.placeButton(b.button, QRect(QPoint(b.left, 0), kMiniButtonSize));
+    bar.placeTimeLabel(kMiniPosRect);
+    bar.setPointers(from.pointer, from.buttonPointers);
+    bar.refresh();
+    bar.ShapeWindow(toQColor(st.KeyColour).rgb());
+    bar.setCaption(from.caption);
+    bar.SetTopmost();
+}
+
+MainWindowReturn UnloadMiniBar(PlayerState &st, const QRect &bar, QSize mainWindow, int screenHeight)
+{
+    st.MiniBarOn = false;
+    return {mainWindowPlace(bar, mainWindow, screenHeight), !st.Exiting};
+}
+
+} // namespace tw
