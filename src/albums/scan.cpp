@@ -1,5 +1,6 @@
 #include "albums/scan.h"
 
+#include "albums/browser.h"
 #include "base/app.h"
 #include "platform/drivetype.h"
 #include "platform/fileattr.h"
@@ -165,6 +166,15 @@ QString relativeAlbumName(const QString &root, const QString &album)
     return album.mid(root.size());
 }
 
+int rootRefusal(const QString &folder)
+{
+    DIR *probe = ::opendir(nativePath(folder).constData());
+    if (!probe)
+        return errno ? errno : ENOENT;
+    ::closedir(probe);
+    return 0;
+}
+
 void showFolderBeforeScan(App &app, const QString &folder)
 {
     app.st.Dir1 = folderForm(folder);
@@ -191,14 +201,11 @@ void ScanCollection(App &app, const QString &path)
 
     // The new root must be a folder we can open; otherwise the old one stays.
     const QString root = folderForm(QDir::cleanPath(path));
-    DIR *probe = ::opendir(nativePath(root).constData());
-    if (!probe) {
-        const int err = errno;
+    if (const int err = rootRefusal(root)) {
         ui.messageBox(QStringLiteral("Error in Path >") + QString::fromLocal8Bit(std::strerror(err)),
                       MessageIcon::None);
         return;
     }
-    ::closedir(probe);
     st.Dir1 = root;
     st.Dir1Device = deviceOf(root);
 
@@ -223,14 +230,19 @@ void ScanCollection(App &app, const QString &path)
 void BuildAlbumNames(App &app)
 {
     PlayerState &st = app.st;
-    if (st.List1.isEmpty())
+    if (st.List1.isEmpty()) {
+        // The names stay, but an open browser must not offer albums that
+        // are no longer in the collection.
+        browserShowNames(app);
         return;
+    }
     // The names grow with the collection; the last entry stays the empty end mark.
     st.AlbumNames.clear();
     st.AlbumNames.reserve(st.List1.size() + 1);
     for (const QString &album : std::as_const(st.List1))
         st.AlbumNames << relativeAlbumName(st.Dir1, album);
     st.AlbumNames << QString();
+    browserShowNames(app);
 }
 
 } // namespace tw

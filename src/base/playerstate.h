@@ -66,7 +66,8 @@ struct PlayerState {
     int NowTrack = 0;  // the track counter's n and m ("Track n of m")
     int NowTrackCount = 0;
 
-    // Set by the windows as they load and unload.
+    // Set by the windows as they load and unload (the album browser's by
+    // its logic in albums/browser).
     bool MiniBarOn = false;
     bool AboutOpen = false;
     bool BrowserOpen = false;

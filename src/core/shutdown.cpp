@@ -1,5 +1,6 @@
 #include "core/shutdown.h"
 
+#include "albums/browser.h"
 #include "base/app.h"
 #include "platform/mediaplayer.h"
 #include "settings/reg.h"
@@ -14,6 +15,7 @@ void ExitProgram(App &app)
     PlayerState &st = app.st;
     st.Exiting = true;
     app.Mplay.Stop();
+    closeAlbumBrowser(app);
     app.ui.DoEvents();
 
     const QPoint pos = app.ui.windowPosTwips();
@@ -32,8 +34,10 @@ void PathLost(App &app)
     if (app.closing)
         return;
     app.ui.stopTimer();
+    hideAlbumBrowser(app);
     app.ui.hideWindow();
     app.ui.messageBox(QStringLiteral("Error accessing path, Tunewell will terminate"), MessageIcon::Error);
+    closeAlbumBrowser(app);
     app.closing = true;
     app.ui.closeWindow();
 }

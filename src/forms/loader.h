@@ -4,10 +4,12 @@
 // over it, and the seek bar. It implements what the logic asks of a window
 // and wires its events to the logic; it decides nothing itself.
 #include "base/display.h"
+#include "forms/abrowse.h"
 #include "skin/faces.h"
 #include "skin/layout.h"
 #include "skin/skin.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -84,6 +86,20 @@ public:
     void closeWindow() override;
     void minimizeWindow() override;
     void stopTimer() override;
+    void raisePlayerWindow() override;
+    QRect miniBarRectTwips() const override;
+    void loadAlbumBrowser() override;
+    void unloadAlbumBrowser() override;
+    void setBrowserEntries(const QStringList &names) override;
+    int browserSelection() const override;
+    void setBrowserSelection(int index) override;
+    QSize albumBrowserSizeTwips() const override;
+    void showAlbumBrowser(QPoint topLeftTwips, BrowserOwner owner) override;
+    void hideAlbumBrowser() override;
+    CdlgEx &folderDialog() override;
+
+    // The album browser while it is loaded, else null.
+    ABrowse *albumBrowser() const { return browser_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -100,6 +116,8 @@ private:
     void createControls();
     void wireHotSpots();
     void wireMenus();
+    void wireAlbumBrowser();
+    QWidget *miniBar() const;
     void applySkinLook();
     void keyDown(QKeyEvent *event);
     void keyUp(QKeyEvent *event);
@@ -121,6 +139,7 @@ private:
     QLabel *ImgSeek = nullptr;
     QWidget *Phook = nullptr;
     QTimer *Timer1 = nullptr;
+    QPointer<ABrowse> browser_;
 };
 
 } // namespace tw

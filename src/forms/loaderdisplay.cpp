@@ -1,5 +1,6 @@
 #include "forms/loader.h"
 
+#include "base/app.h"
 #include "forms/hotspot.h"
 #include "forms/taged.h"
 #include "skin/layout.h"
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 // What the logic asks of the main window, done with its widgets.
 namespace tw {
@@ -170,5 +172,101 @@ void Loader::hideWindow() { hide(); }
 void Loader::closeWindow() { close(); }
 void Loader::minimizeWindow() { showMinimized(); }
 void Loader::stopTimer() { Timer1->stop(); }
+
+QWidget *Loader::miniBar() const
+{
+    // The mini bar is a window of its own, known by its name.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"FrmMiniBar" && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void Loader::raisePlayerWindow()
+{
+    QWidget *w = app_ && app_->st.MiniBarOn && miniBar() ? miniBar() : this;
+    if (w == this && (isMinimized() || isHidden()))
+        showNormal();
+    w->raise();
+    w->activateWindow();
+}
+
+QRect Loader::miniBarRectTwips() const
+{
+    const QWidget *bar = miniBar();
+    if (!bar)
+        return {};
+    const QSize t = twipsPerPixel();
+    const QRect r = bar->frameGeometry();
+    return {r.x() * t.width(), r.y() * t.height(), r.width() * t.width(), r.height() * t.height()};
+}
+
+void Loader::loadAlbumBrowser()
+{
+    if (browser_)
+        return;
+    browser_ = new ABrowse(this);
+    // The playlist's colours and font, as the skin set them.
+    browser_->list()->setPalette(PlayList->palette());
+    browser_->list()->setFont(PlayList->font());
+    wireAlbumBrowser();
+}
+
+void Loader::unloadAlbumBrowser()
+{
+    if (!browser_)
+        return;
+    browser_->hide();
+    browser_->deleteLater();
+    browser_ = nullptr;
+}
+
+void Loader::setBrowserEntries(const QStringList &names)
+{
+    if (browser_)
+        browser_->setEntries(names);
+}
+
+int Loader::browserSelection() const { return browser_ ? browser_->selection() : -1; }
+
+void Loader::setBrowserSelection(int index)
+{
+    if (browser_)
+        browser_->setSelection(index);
+}
+
+QSize Loader::albumBrowserSizeTwips() const
+{
+    if (!browser_)
+        return {};
+    const QSize t = twipsPerPixel();
+    const QSize s = browser_->frameGeometry().size();
+    return {s.width() * t.width(), s.height() * t.height()};
+}
+
+void Loader::showAlbumBrowser(QPoint topLeftTwips, BrowserOwner owner)
+{
+    if (!browser_)
+        return;
+    const QSize t = twipsPerPixel();
+    browser_->move(topLeftTwips.x() / t.width(), topLeftTwips.y() / t.height());
+    // Owned by the window the user sees: it stays above that window.
+    QWidget *ownerWindow = owner == BrowserOwner::MiniBar && miniBar() ? miniBar() : this;
+    browser_->winId();
+    if (QWindow *w = browser_->windowHandle())
+        w->setTransientParent(ownerWindow->windowHandle());
+    browser_->show();
+    browser_->raise();
+    browser_->activateWindow();
+    browser_->list()->setFocus();
+}
+
+void Loader::hideAlbumBrowser()
+{
+    if (browser_)
+        browser_->hide();
+}
+
+CdlgEx &Loader::folderDialog() { return tagEd_->folderDialog(); }
 
 } // namespace tw
