@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -25,7 +26,7 @@ int main(int argc, char **argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const CommandLine commandLine = parseCommandLine(args, exe.absolutePath(), QDir::currentPath());
+    CommandLine commandLine = parseCommandLine(args, exe.absolutePath(), QDir::currentPath());
 
     switch (commandLine.action) {
     case CommandLine::Action::Help:
@@ -48,6 +49,8 @@ int main(int argc, char **argv)
     application.setApplicationName(QStringLiteral("Tunewell"));
     application.setDesktopFileName(QStringLiteral("tunewell"));
     application.setQuitOnLastWindowClosed(true);
+    chooseStartFolder(commandLine, exe.absolutePath(),
+                      QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
 
     MediaPlayer player;
     Loader loader(exe.absolutePath());

@@ -175,6 +175,27 @@ int rootRefusal(const QString &folder)
     return 0;
 }
 
+bool holdsAlbum(const QString &root)
+{
+    // The walk of the scan, ending at the first folder with a visible MP3.
+    std::set<DirId> seen;
+    std::vector<QString> pending{folderForm(QDir::cleanPath(root))};
+    if (!firstVisit(seen, pending.front()))
+        return false;
+    while (!pending.empty()) {
+        const QString folder = std::move(pending.back());
+        pending.pop_back();
+        const Listing listing = listFolder(folder, nullptr);
+        if (listing.hasMp3)
+            return true;
+        const QString prefix = FixPath(folder);
+        for (const QString &sub : listing.subfolders)
+            if (firstVisit(seen, prefix + sub))
+                pending.push_back(prefix + sub);
+    }
+    return false;
+}
+
 void showFolderBeforeScan(App &app, const QString &folder)
 {
     app.st.Dir1 = folderForm(folder);

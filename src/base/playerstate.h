@@ -23,6 +23,7 @@ struct PlayerState {
     QString AlbumRoot;          // start folder for the first scan, with a trailing separator
     QString RootDrive;          // stays empty: there are no drive letters here
     bool HasSettingsFile = false;
+    bool AskForFolder = false;  // no folder given and none found: the folder dialog opens once
 
     // Set by start-up from the registry (stored values); RememberPos also
     // by the options dialog.

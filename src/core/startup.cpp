@@ -2,6 +2,7 @@
 
 #include "albums/firstalbum.h"
 #include "albums/random.h"
+#include "albums/rescan.h"
 #include "albums/scan.h"
 #include "base/app.h"
 #include "base/commands.h"
@@ -86,6 +87,7 @@ void Load(App &app, const CommandLine &commandLine, const QString &programDir,
     st.TwipsPerPixelX = app.ui.twipsPerPixel().width();
     st.TwipsPerPixelY = app.ui.twipsPerPixel().height();
     st.AlbumRoot = commandLine.AlbumRoot;
+    st.AskForFolder = commandLine.askForFolder;
     showFolderBeforeScan(app, QDir::currentPath());
     app.settingsFile = settingsFilePath(programDir, programName);
     st.HasSettingsFile = settingsFileExists(app.settingsFile);
@@ -117,6 +119,13 @@ void StartUp(App &app)
         runSettingsFile(app, app.settingsFile);
 
     startFirstAlbum(app);
+
+    // Started without a folder and none of the usual places holds music:
+    // the user is asked once where it is.
+    if (st.AskForFolder && st.List1.isEmpty()) {
+        st.AskForFolder = false;
+        OptReScan(app);
+    }
 }
 
 } // namespace tw

@@ -187,3 +187,31 @@ TEST_F(Program, VanishedCollectionEndsWithAMessageAndSavesNothing)
     ASSERT_TRUE(ends(first));
     EXPECT_FALSE(registry().contains("Top")) << registry().toStdString();
 }
+
+TEST_F(Program, WithoutAFolderItPlaysTheMusicFolderElseItAsksForOne)
+{
+    // The program's own folder (the build's) holds no album.
+    const QString musicDir = home.filePath("home/Music");
+    env.insert("HOME", home.filePath("home"));
+    QDir().mkpath(musicDir);
+    tw::test::Collection tones;
+    tones.addAlbum("a", 1);
+    QDir().mkpath(musicDir + "/album");
+    ASSERT_TRUE(QFile::copy(tones.path("a/01.mp3"), musicDir + "/album/mine.mp3"));
+    first.setProcessEnvironment(env);
+    first.start(kProgram, {});
+    ASSERT_FALSE(windowNamed("^mine$").isEmpty());
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(ends(first));
+
+    // No music there either: the folder dialog opens once at start-up;
+    // cancelled, the player stays with nothing to play.
+    ASSERT_TRUE(QFile::remove(musicDir + "/album/mine.mp3"));
+    first.start(kProgram, {});
+    const QString dialog = windowNamed("^扫描新的位置");
+    ASSERT_FALSE(dialog.isEmpty());
+    run("xdotool", {"key", "--window", dialog, "Escape"});
+    EXPECT_TRUE(tw::test::waitFor([&] { return windowNamed("^扫描新的位置", 100).isEmpty(); }, 5000));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_FALSE(windowNamed("^Tunewell$").isEmpty());
+}
