@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace tw {
 
@@ -45,6 +46,15 @@ void ABrowse::setSelection(int index)
     List1->setCurrentRow(selected_);
     if (selected_ >= 0)
         List1->scrollToItem(List1->item(selected_));
+}
+
+void ABrowse::setOwner(QWidget *owner)
+{
+    // create(), not winId(): asking a window for its id would turn every
+    // control of the main window into a native window of its own.
+    create();
+    if (QWindow *w = windowHandle())
+        w->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
 void ABrowse::closeEvent(QCloseEvent *event)

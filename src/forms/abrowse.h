@@ -21,6 +21,8 @@ public:
     // keys move a cursor over the list without selecting.
     int selection() const { return selected_; }
     void setSelection(int index);
+    // The window it stands above (the main window or the mini bar).
+    void setOwner(QWidget *owner);
 
 signals:
     void picked(int row);   // the left button on an entry, or Enter

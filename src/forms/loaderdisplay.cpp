@@ -251,10 +251,7 @@ void Loader::showAlbumBrowser(QPoint topLeftTwips, BrowserOwner owner)
     const QSize t = twipsPerPixel();
     browser_->move(topLeftTwips.x() / t.width(), topLeftTwips.y() / t.height());
     // Owned by the window the user sees: it stays above that window.
-    QWidget *ownerWindow = owner == BrowserOwner::MiniBar && miniBar() ? miniBar() : this;
-    browser_->winId();
-    if (QWindow *w = browser_->windowHandle())
-        w->setTransientParent(ownerWindow->windowHandle());
+    browser_->setOwner(owner == BrowserOwner::MiniBar && miniBar() ? miniBar() : this);
     browser_->show();
     browser_->raise();
     browser_->activateWindow();

@@ -13,7 +13,9 @@
 #include "support/playerfixture.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -233,6 +235,25 @@ TEST_F(Browser, RightButtonOnTheCoverTogglesOnThePlayListMovesAnyOnTheWindowClos
     ASSERT_EQ(loader->childAt(background), nullptr);
     QTest::mouseClick(loader->windowHandle(), Qt::MiddleButton, {}, background);
     EXPECT_FALSE(app->st.BrowserOpen);
+}
+
+TEST_F(Browser, TheMainWindowStillPaintsAfterIt)
+{
+    addAlbums(2);
+    start();
+    openFromMenu();
+    closeAlbumBrowser(*app);
+    // What the screen shows of the album label is what the window draws.
+    loader->setLabel(Label::LbAlbum, "after the browser");
+    const QRect r(loader->labelWidget(Label::LbAlbum)->geometry());
+    const auto drawn = [&] { return loader->grab(r).toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto onScreen = [&] {
+        const QPoint at = loader->mapToGlobal(r.topLeft());
+        return loader->screen()->grabWindow(0, at.x(), at.y(), r.width(), r.height())
+            .toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_TRUE(test::waitFor([&] { return onScreen() == drawn(); }, 3000));
+    EXPECT_FALSE(loader->labelWidget(Label::LbAlbum)->internalWinId()); // still drawn by its window
 }
 
 TEST_F(Browser, OpensBesideTheMiniBarWhileItStandsIn)
