@@ -216,7 +216,7 @@ void Loader::unloadAlbumBrowser()
 {
     if (!browser_)
         return;
-    browser_->hide();
+    hideAlbumBrowser();
     browser_->deleteLater();
     browser_ = nullptr;
 }
@@ -260,8 +260,14 @@ void Loader::showAlbumBrowser(QPoint topLeftTwips, BrowserOwner owner)
 
 void Loader::hideAlbumBrowser()
 {
-    if (browser_)
-        browser_->hide();
+    if (!browser_)
+        return;
+    const bool hadFocus = browser_->isActiveWindow();
+    browser_->hide();
+    // The keys go back to the player, not to wherever the desktop puts them.
+    QWidget *player = app_ && app_->st.MiniBarOn && miniBar() ? miniBar() : this;
+    if (hadFocus && player->isVisible())
+        player->activateWindow();
 }
 
 CdlgEx &Loader::folderDialog() { return tagEd_->folderDialog(); }

@@ -129,6 +129,8 @@ TEST_F(Browser, KeysMoveEnterPicksEscapeCloses)
     key(Qt::Key_Return);
     EXPECT_TRUE(plays(29, 0));
     EXPECT_FALSE(app->st.BrowserOpen);
+    // The keys are the player's again.
+    EXPECT_TRUE(test::waitFor([&] { return QGuiApplication::focusWindow() == loader->windowHandle(); }, 2000));
 }
 
 TEST_F(Browser, TheCurrentAlbumsEntryClosesItAndTheTrackGoesOn)
