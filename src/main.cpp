@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     // player, which comes to the front (no session bus: it just ends).
     InstanceLock lock;
     if (!lock.acquired()) {
-        QCoreApplication handOver(argc, argv);
+        QCoreApplication core(argc, argv);
         InstanceService::handOver(commandLine.folderGiven ? nativePath(commandLine.AlbumRoot) : QByteArray());
         return 0;
     }

@@ -184,11 +184,17 @@ QWidget *Loader::miniBar() const
 
 void Loader::raisePlayerWindow()
 {
-    QWidget *w = app_ && app_->st.MiniBarOn && miniBar() ? miniBar() : this;
-    if (w == this && (isMinimized() || isHidden()))
+    if (app_ && app_->st.MiniBarOn) {
+        if (QWidget *bar = miniBar()) {
+            bar->raise();
+            bar->activateWindow();
+        }
+        return;
+    }
+    if (isMinimized())
         showNormal();
-    w->raise();
-    w->activateWindow();
+    raise();
+    activateWindow();
 }
 
 QRect Loader::miniBarRectTwips() const
