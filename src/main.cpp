@@ -1,17 +1,20 @@
 #include "base/app.h"
 #include "core/commandline.h"
 #include "core/events.h"
+#include "core/instanceservice.h"
 #include "core/mpris.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "forms/loader.h"
 #include "platform/instancelock.h"
 #include "platform/mediaplayer.h"
+#include "platform/paths.h"
 #include "platform/unixsignals.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,7 +31,7 @@ int main(int argc, char **argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const CommandLine commandLine = parseCommandLine(args, exe.absolutePath(), QDir::currentPath());
+    CommandLine commandLine = parseCommandLine(args, exe.absolutePath(), QDir::currentPath());
 
     switch (commandLine.action) {
     case CommandLine::Action::Help:
@@ -42,15 +45,21 @@ int main(int argc, char **argv)
     }
 
     // A second player ends at once and writes nothing: the first one's
-    // remembered position stays as it is.
+    // remembered position stays as it is. Its folder goes to the running
+    // player, which comes to the front (no session bus: it just ends).
     InstanceLock lock;
-    if (!lock.acquired())
+    if (!lock.acquired()) {
+        QCoreApplication core(argc, argv);
+        InstanceService::handOver(commandLine.folderGiven ? nativePath(commandLine.AlbumRoot) : QByteArray());
         return 0;
+    }
 
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Tunewell"));
     application.setDesktopFileName(QStringLiteral("tunewell"));
     application.setQuitOnLastWindowClosed(true);
+    chooseStartFolder(commandLine, exe.absolutePath(),
+                      QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
 
     MediaPlayer player;
     Loader loader(exe.absolutePath());
@@ -59,10 +68,14 @@ int main(int argc, char **argv)
     ConnectPlayerEvents(app, *loader.timer());
     // The desktop's media controls, when there is a session bus.
     Mpris mpris(app, &loader);
+    InstanceService instanceService(app);
 
     UnixSignals unixSignals;
     QObject::connect(&unixSignals, &UnixSignals::terminateRequested, &loader, [&app] { ExitProgram(app); });
 
-    QTimer::singleShot(0, &loader, [&] { Load(app, commandLine, exe.absolutePath(), exe.fileName()); });
+    QTimer::singleShot(0, &loader, [&] {
+        Load(app, commandLine, exe.absolutePath(), exe.fileName());
+        instanceService.startUpDone();
+    });
     return application.exec();
 }

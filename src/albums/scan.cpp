@@ -1,6 +1,7 @@
 #include "albums/scan.h"
 
 #include "albums/cover.h"
+#include "albums/browser.h"
 #include "base/app.h"
 #include "platform/drivetype.h"
 #include "platform/fileattr.h"
@@ -166,6 +167,36 @@ QString relativeAlbumName(const QString &root, const QString &album)
     return album.mid(root.size());
 }
 
+int rootRefusal(const QString &folder)
+{
+    DIR *probe = ::opendir(nativePath(folder).constData());
+    if (!probe)
+        return errno ? errno : ENOENT;
+    ::closedir(probe);
+    return 0;
+}
+
+bool holdsAlbum(const QString &root)
+{
+    // The walk of the scan, ending at the first folder with a visible MP3.
+    std::set<DirId> seen;
+    std::vector<QString> pending{folderForm(QDir::cleanPath(root))};
+    if (!firstVisit(seen, pending.front()))
+        return false;
+    while (!pending.empty()) {
+        const QString folder = std::move(pending.back());
+        pending.pop_back();
+        const Listing listing = listFolder(folder, nullptr);
+        if (listing.hasMp3)
+            return true;
+        const QString prefix = FixPath(folder);
+        for (const QString &sub : listing.subfolders)
+            if (firstVisit(seen, prefix + sub))
+                pending.push_back(prefix + sub);
+    }
+    return false;
+}
+
 void showFolderBeforeScan(App &app, const QString &folder)
 {
     app.st.Dir1 = folderForm(folder);
@@ -193,14 +224,11 @@ void ScanCollection(App &app, const QString &path)
 
     // The new root must be a folder we can open; otherwise the old one stays.
     const QString root = folderForm(QDir::cleanPath(path));
-    DIR *probe = ::opendir(nativePath(root).constData());
-    if (!probe) {
-        const int err = errno;
+    if (const int err = rootRefusal(root)) {
         ui.messageBox(QStringLiteral("Error in Path >") + QString::fromLocal8Bit(std::strerror(err)),
                       MessageIcon::None);
         return;
     }
-    ::closedir(probe);
     st.Dir1 = root;
     st.Dir1Device = deviceOf(root);
 
@@ -224,14 +252,19 @@ void ScanCollection(App &app, const QString &path)
 void BuildAlbumNames(App &app)
 {
     PlayerState &st = app.st;
-    if (st.List1.isEmpty())
+    if (st.List1.isEmpty()) {
+        // The names stay, but an open browser must not offer albums that
+        // are no longer in the collection.
+        browserShowNames(app);
         return;
+    }
     // The names grow with the collection; the last entry stays the empty end mark.
     st.AlbumNames.clear();
     st.AlbumNames.reserve(st.List1.size() + 1);
     for (const QString &album : std::as_const(st.List1))
         st.AlbumNames << relativeAlbumName(st.Dir1, album);
     st.AlbumNames << QString();
+    browserShowNames(app);
 }
 
 } // namespace tw

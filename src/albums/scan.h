@@ -12,6 +12,10 @@ struct App;
 QStringList File1(const QString &folder);
 
 void ScanCollection(App &app, const QString &path);
+// 0 when folder can become the collection root, else why not (an errno).
+int rootRefusal(const QString &folder);
+// True when folder or a folder below it is an album.
+bool holdsAlbum(const QString &root);
 // Until the first scan the folder list shows this folder, so the lost-drive
 // test has a real folder to look at while start-up yields.
 void showFolderBeforeScan(App &app, const QString &folder);

@@ -12,6 +12,8 @@
 
 namespace tw {
 
+class CdlgEx;
+
 enum class Pointer { Default, Hourglass, ArrowHourglass };
 enum class MessageIcon { None, Information, Error };
 
@@ -81,6 +83,27 @@ public:
     virtual void closeWindow() = 0;
     virtual void minimizeWindow() = 0;
     virtual void stopTimer() = 0;
+
+    // Brings the player to the front: the main window, or the mini bar
+    // while it stands in.
+    virtual void raisePlayerWindow() = 0;
+    // The mini bar's outer rectangle in twips; empty while it is not shown.
+    virtual QRect miniBarRectTwips() const = 0;
+
+    // The album browser window (ABrowse), loaded while BrowserOpen. Its
+    // entries are album indices; selecting one from here picks nothing.
+    enum class BrowserOwner { MainWindow, MiniBar };
+    virtual void loadAlbumBrowser() = 0; // hidden, empty, in the playlist's colours
+    virtual void unloadAlbumBrowser() = 0;
+    virtual void setBrowserEntries(const QStringList &names) = 0; // none selected
+    virtual int browserSelection() const = 0;                      // -1: none
+    virtual void setBrowserSelection(int index) = 0;
+    virtual QSize albumBrowserSizeTwips() const = 0; // outer size
+    virtual void showAlbumBrowser(QPoint topLeftTwips, BrowserOwner owner) = 0;
+    virtual void hideAlbumBrowser() = 0;
+
+    // The folder dialog of "新的位置..." (TagEd keeps it).
+    virtual CdlgEx &folderDialog() = 0;
 };
 
 } // namespace tw

@@ -23,6 +23,7 @@ struct PlayerState {
     QString AlbumRoot;          // start folder for the first scan, with a trailing separator
     QString RootDrive;          // stays empty: there are no drive letters here
     bool HasSettingsFile = false;
+    bool AskForFolder = false;  // no folder given and none found: the folder dialog opens once
 
     // Set by start-up from the registry (stored values); WallpaperStyleOpt,
     // RememberPos, SavedTop and SavedLeft also by the options dialog
@@ -67,7 +68,8 @@ struct PlayerState {
     int NowTrack = 0;  // the track counter's n and m ("Track n of m")
     int NowTrackCount = 0;
 
-    // Set by the windows as they load and unload.
+    // Set by the windows as they load and unload (the album browser's by
+    // its logic in albums/browser).
     bool MiniBarOn = false;
     bool AboutOpen = false;
     bool BrowserOpen = false;

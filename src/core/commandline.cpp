@@ -1,8 +1,10 @@
 #include "core/commandline.h"
 
+#include "albums/scan.h"
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace tw {
 
@@ -26,7 +28,21 @@ CommandLine parseCommandLine(const QStringList &args, const QString &programDir,
     // Nothing else is tested here: a folder that does not exist is the scan's to report.
     const QString absolute = QDir::isAbsolutePath(joined) ? joined : FixPath(currentDir) + joined;
     cl.AlbumRoot = FixPath(absolute);
+    cl.folderGiven = true;
     return cl;
+}
+
+void chooseStartFolder(CommandLine &cl, const QString &programDir, const QString &musicDir)
+{
+    if (cl.folderGiven || cl.action != CommandLine::Action::Play)
+        return;
+    if (holdsAlbum(programDir)) {
+        cl.AlbumRoot = FixPath(programDir);
+        return;
+    }
+    const bool hasMusicDir = !musicDir.isEmpty() && QFileInfo(musicDir).isDir();
+    cl.AlbumRoot = FixPath(hasMusicDir ? musicDir : programDir);
+    cl.askForFolder = !hasMusicDir || !holdsAlbum(musicDir);
 }
 
 QString usageText()
@@ -34,7 +50,8 @@ QString usageText()
     return QStringLiteral(
         "Usage: tunewell [FOLDER]\n"
         "Plays the MP3 albums found below FOLDER, one folder per album.\n"
-        "Without FOLDER it plays the albums below its own folder.\n"
+        "Without FOLDER it plays the albums below its own folder, else those\n"
+        "below your music folder, else it asks for a folder.\n"
         "\n"
         "  --help     show this text\n"
         "  --version  show the version\n");

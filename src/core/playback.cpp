@@ -1,5 +1,6 @@
 #include "core/playback.h"
 
+#include "albums/browser.h"
 #include "albums/stepping.h"
 #include "base/app.h"
 #include "platform/mediaplayer.h"
@@ -81,6 +82,7 @@ void onNewStream(App &app)
 {
     const double duration = app.Mplay.Duration();
     app.ui.setLabel(Label::LbTotal, duration < 0 ? QStringLiteral("--:--") : FormatTime(duration));
+    browserFollowAlbum(app);
 }
 
 } // namespace tw

@@ -1,5 +1,6 @@
 #include "core/shutdown.h"
 
+#include "albums/browser.h"
 #include "albums/wallpaper.h"
 #include "base/app.h"
 #include "platform/mediaplayer.h"
@@ -17,6 +18,7 @@ void ExitProgram(App &app)
     app.Mplay.Stop();
     if (st.AboutOpen)
         app.ui.closeAbout();
+    closeAlbumBrowser(app);
     // Closing the bar moves the hidden main window to the bar's place, so
     // that is the position saved below.
     if (st.MiniBarOn)
@@ -44,12 +46,14 @@ void PathLost(App &app)
         app.ui.hideMiniBar();
     if (app.st.AboutOpen)
         app.ui.hideAbout();
+    hideAlbumBrowser(app);
     app.ui.hideWindow();
     app.ui.messageBox(QStringLiteral("Error accessing path, Tunewell will terminate"), MessageIcon::Error);
     if (app.st.MiniBarOn)
         app.ui.ShowMiniBar(false);
     if (app.st.AboutOpen)
         app.ui.closeAbout();
+    closeAlbumBrowser(app);
     // Nothing else is saved, but a cover from the lost disc does not stay on
     // the desktop.
     PutBackUserWallpaper(app);

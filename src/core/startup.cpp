@@ -2,6 +2,7 @@
 
 #include "albums/firstalbum.h"
 #include "albums/random.h"
+#include "albums/rescan.h"
 #include "albums/scan.h"
 #include "albums/wallpaper.h"
 #include "base/app.h"
@@ -139,6 +140,7 @@ void Load(App &app, const CommandLine &commandLine, const QString &programDir,
     st.TwipsPerPixelX = app.ui.twipsPerPixel().width();
     st.TwipsPerPixelY = app.ui.twipsPerPixel().height();
     st.AlbumRoot = commandLine.AlbumRoot;
+    st.AskForFolder = commandLine.askForFolder;
     showFolderBeforeScan(app, QDir::currentPath());
     app.programPath = FixPath(programDir) + programName;
     app.settingsFile = settingsFilePath(programDir, programName);
@@ -176,6 +178,13 @@ void StartUp(App &app)
         runSettingsFile(app, app.settingsFile);
 
     startFirstAlbum(app);
+
+    // Started without a folder and none of the usual places holds music:
+    // the user is asked once where it is.
+    if (st.AskForFolder && st.List1.isEmpty()) {
+        st.AskForFolder = false;
+        OptReScan(app);
+    }
 }
 
 } // namespace tw

@@ -1,6 +1,8 @@
 #include "forms/loader.h"
 
+#include "albums/browser.h"
 #include "albums/random.h"
+#include "albums/rescan.h"
 #include "albums/stepping.h"
 #include "base/app.h"
 #include "base/commands.h"
@@ -219,6 +221,9 @@ void Loader::wireMenus()
     on("OptCurrant", [this] { OptCurrantClick(*app_); });
     on("OptCollection", [this] { OptCollectionClick(*app_); });
     on("MnuRegSetup", [this] { MnuRegSetupClick(*app_, this); });
+    on("OptReScan", [this] { OptReScan(*app_); });
+    on("OPtBrowse", [this] { OPtBrowse(*app_); });
+    on("MnuAlbumSel", [this] { MnuAlbumSelClick(*app_); });
     connect(tagEd_->MnuRandom(), &QMenu::aboutToShow, this, [this] {
         if (QAction *a = tagEd_->action(QStringLiteral("OptCurrant")))
             a->setEnabled(optCurrantEnabled(*app_));
@@ -226,6 +231,15 @@ void Loader::wireMenus()
             a->setEnabled(optCollectionEnabled(*app_));
     });
     connect(tagEd_, &TagEd::keyDown, this, [this](QKeyEvent *e) { keyDown(e); });
+}
+
+// The album browser is made anew each time it loads; its events go to the
+// album logic.
+void Loader::wireAlbumBrowser()
+{
+    connect(browser_, &ABrowse::picked, this, [this](int row) { albumBrowserClick(*app_, row); });
+    connect(browser_, &ABrowse::mouseUp, this, [this] { closeAlbumBrowser(*app_); });
+    connect(browser_, &ABrowse::closeRequested, this, [this] { closeAlbumBrowser(*app_); });
 }
 
 void Loader::applySkinLook()
@@ -357,6 +371,9 @@ void Loader::PopupOptions(QPoint windowPos)
 
 void Loader::mousePressEvent(QMouseEvent *event)
 {
+    // Any button on the background first closes an open album browser.
+    if (app_)
+        closeAlbumBrowser(*app_);
     if (event->button() == Qt::LeftButton)
         DragForm();
     else if (event->button() == Qt::RightButton)
@@ -397,9 +414,17 @@ bool Loader::eventFilter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(event);
+        const int yTwips = qRound(me->position().y()) * twipsPerPixel().height();
         if (watched == ImgCover) {
-            if (me->button() == Qt::LeftButton && coverShown() && app_)
+            if (me->button() == Qt::RightButton && app_)
+                coverRightButton(*app_, yTwips);
+            else if (me->button() == Qt::LeftButton && coverShown() && app_)
                 TogglePlayList(*app_);
+            return true;
+        }
+        if (watched == PlayList->viewport() && me->button() == Qt::RightButton) {
+            if (app_)
+                playListRightButton(*app_, yTwips + PlayList->viewport()->y() * twipsPerPixel().height());
             return true;
         }
         if (qobject_cast<QLabel *>(watched) && me->button() == Qt::LeftButton) {

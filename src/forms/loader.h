@@ -4,6 +4,7 @@
 // over it, and the seek bar. It implements what the logic asks of a window
 // and wires its events to the logic; it decides nothing itself.
 #include "base/display.h"
+#include "forms/abrowse.h"
 #include "skin/faces.h"
 #include "skin/layout.h"
 #include "skin/skin.h"
@@ -97,6 +98,20 @@ public:
     void closeWindow() override;
     void minimizeWindow() override;
     void stopTimer() override;
+    void raisePlayerWindow() override;
+    QRect miniBarRectTwips() const override;
+    void loadAlbumBrowser() override;
+    void unloadAlbumBrowser() override;
+    void setBrowserEntries(const QStringList &names) override;
+    int browserSelection() const override;
+    void setBrowserSelection(int index) override;
+    QSize albumBrowserSizeTwips() const override;
+    void showAlbumBrowser(QPoint topLeftTwips, BrowserOwner owner) override;
+    void hideAlbumBrowser() override;
+    CdlgEx &folderDialog() override;
+
+    // The album browser while it is loaded, else null.
+    ABrowse *albumBrowser() const { return browser_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -114,6 +129,8 @@ private:
     void createControls();
     void wireHotSpots();
     void wireMenus();
+    void wireAlbumBrowser();
+    QWidget *miniBar() const;
     void applySkinLook();
     void keyDown(QKeyEvent *event);
     void keyUp(QKeyEvent *event);
@@ -137,6 +154,7 @@ private:
     QLabel *ImgSeek = nullptr;
     QWidget *Phook = nullptr;
     QTimer *Timer1 = nullptr;
+    QPointer<ABrowse> browser_;
 };
 
 } // namespace tw

@@ -1,6 +1,7 @@
 #include "forms/loader.h"
 
 #include "forms/about.h"
+#include "base/app.h"
 #include "forms/hotspot.h"
 #include "forms/minibar.h"
 #include "base/app.h"
@@ -16,6 +17,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 // What the logic asks of the main window, done with its widgets.
 namespace tw {
@@ -260,5 +262,110 @@ void Loader::closeWindow()
 }
 void Loader::minimizeWindow() { showMinimized(); }
 void Loader::stopTimer() { Timer1->stop(); }
+
+QWidget *Loader::miniBar() const
+{
+    // The mini bar is a window of its own, known by its name.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"FrmMiniBar" && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void Loader::raisePlayerWindow()
+{
+    if (app_ && app_->st.MiniBarOn) {
+        if (QWidget *bar = miniBar()) {
+            bar->raise();
+            bar->activateWindow();
+        }
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+QRect Loader::miniBarRectTwips() const
+{
+    const QWidget *bar = miniBar();
+    if (!bar)
+        return {};
+    const QSize t = twipsPerPixel();
+    const QRect r = bar->frameGeometry();
+    return {r.x() * t.width(), r.y() * t.height(), r.width() * t.width(), r.height() * t.height()};
+}
+
+void Loader::loadAlbumBrowser()
+{
+    if (browser_)
+        return;
+    browser_ = new ABrowse(this);
+    // The playlist's colours and font, as the skin set them.
+    browser_->list()->setPalette(PlayList->palette());
+    browser_->list()->setFont(PlayList->font());
+    wireAlbumBrowser();
+}
+
+void Loader::unloadAlbumBrowser()
+{
+    if (!browser_)
+        return;
+    hideAlbumBrowser();
+    browser_->deleteLater();
+    browser_ = nullptr;
+}
+
+void Loader::setBrowserEntries(const QStringList &names)
+{
+    if (browser_)
+        browser_->setEntries(names);
+}
+
+int Loader::browserSelection() const { return browser_ ? browser_->selection() : -1; }
+
+void Loader::setBrowserSelection(int index)
+{
+    if (browser_)
+        browser_->setSelection(index);
+}
+
+QSize Loader::albumBrowserSizeTwips() const
+{
+    if (!browser_)
+        return {};
+    const QSize t = twipsPerPixel();
+    const QSize s = browser_->frameGeometry().size();
+    return {s.width() * t.width(), s.height() * t.height()};
+}
+
+void Loader::showAlbumBrowser(QPoint topLeftTwips, BrowserOwner owner)
+{
+    if (!browser_)
+        return;
+    const QSize t = twipsPerPixel();
+    browser_->move(topLeftTwips.x() / t.width(), topLeftTwips.y() / t.height());
+    // Owned by the window the user sees: it stays above that window.
+    browser_->setOwner(owner == BrowserOwner::MiniBar && miniBar() ? miniBar() : this);
+    browser_->show();
+    browser_->raise();
+    browser_->activateWindow();
+    browser_->list()->setFocus();
+}
+
+void Loader::hideAlbumBrowser()
+{
+    if (!browser_)
+        return;
+    const bool hadFocus = browser_->isActiveWindow();
+    browser_->hide();
+    // The keys go back to the player, not to wherever the desktop puts them.
+    QWidget *player = app_ && app_->st.MiniBarOn && miniBar() ? miniBar() : this;
+    if (hadFocus && player->isVisible())
+        player->activateWindow();
+}
+
+CdlgEx &Loader::folderDialog() { return tagEd_->folderDialog(); }
 
 } // namespace tw

@@ -110,6 +110,17 @@ QMenu *TagEd::menu(const QString &name) const
     return findChild<QMenu *>(name);
 }
 
+CdlgEx &TagEd::folderDialog()
+{
+    if (!folderDialog_) {
+        folderDialog_ = std::make_unique<CdlgEx>();
+        // The player's window, not this hidden one, so that the dialog
+        // stands over what the user sees.
+        folderDialog_->hOwner = parentWidget() ? parentWidget()->window() : window();
+    }
+    return *folderDialog_;
+}
+
 void TagEd::keyPressEvent(QKeyEvent *event)
 {
     emit keyDown(event);

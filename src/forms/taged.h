@@ -2,8 +2,12 @@
 // The hidden window that owns the two pop-up menus: "opt", the options menu
 // of the main window and the mini bar, and "MnuRandom", the random menu.
 // It is never shown; its items are wired by whoever pops the menus up.
+#include "albums/rescandialog.h"
+
 #include <QKeyEvent>
 #include <QWidget>
+
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -23,6 +27,10 @@ public:
     QAction *action(const QString &name) const;
     QMenu *menu(const QString &name) const;
 
+    // The folder dialog of "新的位置...", made the first time it is used
+    // and kept with its properties; it belongs to the player's window.
+    CdlgEx &folderDialog();
+
 signals:
     // A key pressed while the window has the focus.
     void keyDown(QKeyEvent *event);
@@ -33,6 +41,7 @@ protected:
 private:
     QMenu *opt_ = nullptr;
     QMenu *random_ = nullptr;
+    std::unique_ptr<CdlgEx> folderDialog_;
 };
 
 } // namespace tw

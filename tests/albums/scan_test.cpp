@@ -221,3 +221,16 @@ TEST_F(Scan, LostDriveTest)
     ASSERT_TRUE(QDir(path("music")).removeRecursively());
     EXPECT_TRUE(driveLost(app.st));
 }
+
+TEST_F(Scan, HoldsAlbumLooksBelowForTheFirstVisibleMp3)
+{
+    EXPECT_FALSE(holdsAlbum(tmp.path()));
+    touch(path("a/b/.hidden.mp3"));
+    touch(path("a/b/notes.txt"));
+    ASSERT_EQ(::symlink(QFile::encodeName(tmp.path()).constData(), QFile::encodeName(path("a/loop")).constData()), 0);
+    EXPECT_FALSE(holdsAlbum(tmp.path())); // hidden files do not count; the loop ends
+    touch(path("a/b/c/d/track.MP3"));
+    EXPECT_TRUE(holdsAlbum(tmp.path()));
+    EXPECT_TRUE(holdsAlbum(path("a/b/c/d/")));
+    EXPECT_FALSE(holdsAlbum(path("missing")));
+}

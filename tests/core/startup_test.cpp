@@ -1,5 +1,6 @@
 #include "core/commandline.h"
 #include "core/startup.h"
+#include "albums/rescandialog.h"
 #include "forms/taged.h"
 #include "settings/reg.h"
 #include "settings/regkeys.h"
@@ -223,6 +224,58 @@ TEST_F(StartUpTest, StoredPositionOffEveryScreenIsCentred)
         load();
         EXPECT_EQ(loader->pos(), r.kept ? r.stored : centre) << r.what;
         EXPECT_TRUE(app->st.RememberPos) << r.what; // the exit stores where it is now
+        TearDown();
+    }
+}
+
+TEST_F(StartUpTest, WithoutAFolderItsOwnFolderThenTheMusicFolderThenItAsks)
+{
+    test::Collection disc, home; // a player beside its albums; the user's music
+    disc.addAlbum("album", 1);
+    home.addAlbum("mine", 1);
+    QTemporaryDir bare, emptyMusic;
+    QDir().mkpath(emptyMusic.filePath("no music/here"));
+    const struct {
+        QString programDir, musicDir, root;
+        bool ask;
+    } rows[] = {
+        {disc.root(), home.root(), disc.root() + "/", false},
+        {bare.path(), home.root(), home.root() + "/", false},
+        {bare.path(), emptyMusic.path(), emptyMusic.path() + "/", true},
+        {bare.path(), home.path("missing"), bare.path() + "/", true},
+        {bare.path(), QString(), bare.path() + "/", true},
+    };
+    for (const auto &r : rows) {
+        CommandLine cl = parseCommandLine({}, r.programDir, "/");
+        chooseStartFolder(cl, r.programDir, r.musicDir);
+        EXPECT_EQ(cl.AlbumRoot, r.root) << r.musicDir.toStdString();
+        EXPECT_EQ(cl.askForFolder, r.ask) << r.musicDir.toStdString();
+    }
+    // A folder on the command line is taken as it is.
+    CommandLine given = parseCommandLine({bare.path()}, disc.root(), "/");
+    chooseStartFolder(given, disc.root(), home.root());
+    EXPECT_EQ(given.AlbumRoot, bare.path() + "/");
+    EXPECT_FALSE(given.askForFolder);
+
+    // Neither place holds music: the folder dialog opens once, on the music
+    // folder, and the folder chosen there plays.
+    for (const bool cancel : {true, false}) {
+        SetUp();
+        QStringList asked;
+        loader->menus()->folderDialog().answer = [&](const CdlgEx &d) {
+            asked << d.SelDir;
+            return cancel ? std::optional<QString>() : std::optional<QString>(home.root());
+        };
+        CommandLine cl = parseCommandLine({}, bare.path(), "/");
+        chooseStartFolder(cl, bare.path(), emptyMusic.path());
+        Load(*app, cl, bare.path(), "tunewell");
+        EXPECT_EQ(asked, QStringList{emptyMusic.path()});
+        if (cancel) {
+            EXPECT_EQ(text(Label::LbAlbum), "该位置没有任何MP3文件!");
+            EXPECT_EQ(player.FileName(), "");
+        } else {
+            EXPECT_EQ(player.FileName(), home.path("mine") + "/01.mp3");
+        }
         TearDown();
     }
 }

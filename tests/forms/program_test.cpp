@@ -332,3 +332,86 @@ TEST_F(Program, OptionsRefusedOnARamDisk)
     ASSERT_TRUE(tw::test::waitFor([&] { return windowNamed("^Tunewell$", 0).isEmpty(); }, 5000));
     EXPECT_TRUE(windowNamed("^选项设置$", 0).isEmpty());
 }
+
+TEST_F(Program, WithoutAFolderItPlaysTheMusicFolderElseItAsksForOne)
+{
+    // The program's own folder (the build's) holds no album.
+    const QString musicDir = home.filePath("home/Music");
+    env.insert("HOME", home.filePath("home"));
+    QDir().mkpath(musicDir);
+    tw::test::Collection tones;
+    tones.addAlbum("a", 1);
+    QDir().mkpath(musicDir + "/album");
+    ASSERT_TRUE(QFile::copy(tones.path("a/01.mp3"), musicDir + "/album/mine.mp3"));
+    first.setProcessEnvironment(env);
+    first.start(kProgram, {});
+    ASSERT_FALSE(windowNamed("^mine$").isEmpty());
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(ends(first));
+
+    // No music there either: the folder dialog opens once at start-up;
+    // cancelled, the player stays with nothing to play.
+    ASSERT_TRUE(QFile::remove(musicDir + "/album/mine.mp3"));
+    first.start(kProgram, {});
+    const QString dialog = windowNamed("^扫描新的位置");
+    ASSERT_FALSE(dialog.isEmpty());
+    run("xdotool", {"key", "--window", dialog, "Escape"});
+    EXPECT_TRUE(tw::test::waitFor([&] { return windowNamed("^扫描新的位置", 100).isEmpty(); }, 5000));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_FALSE(windowNamed("^Tunewell$").isEmpty());
+}
+
+TEST_F(Program, SecondStartHandsItsFolderToTheRunningPlayer)
+{
+    // A private session bus, so that no other player takes the call.
+    QProcess bus;
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(bus.waitForStarted(5000));
+    ASSERT_TRUE(tw::test::waitFor([&] { return bus.canReadLine(); }, 5000));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.readLine()).trimmed());
+
+    music.addAlbum("album", 1);
+    tw::test::Collection other;
+    other.addAlbum("next", 1, {"b1.mp3"});
+    ASSERT_TRUE(tw::test::writeFile(registryPath(), "Windows Registry Editor Version 5.00\r\n\r\n"
+                                                    "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                                                    "\"Top\"=\"1500\"\r\n\"Left\"=\"3000\"\r\n"));
+    const QByteArray before = registry();
+    start(first, music.root());
+    ASSERT_FALSE(windowNamed("^01$").isEmpty());
+    start(second, other.root());
+    ASSERT_TRUE(ends(second, 5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(registry(), before);
+    // The running player made the folder its collection.
+    EXPECT_FALSE(windowNamed("^b1$").isEmpty());
+
+    // Without a folder the second start only brings the player forward.
+    second.setProcessEnvironment(env);
+    second.start(kProgram, {});
+    ASSERT_TRUE(ends(second, 5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(windowNamed("^b1$").isEmpty());
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(ends(first));
+    bus.kill();
+    bus.waitForFinished(5000);
+}
+
+TEST_F(Program, SecondStartWithoutASessionBusJustEnds)
+{
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("no-bus-here"));
+    music.addAlbum("album", 1);
+    tw::test::Collection other;
+    other.addAlbum("next", 1, {"b1.mp3"});
+    start(first, music.root());
+    ASSERT_FALSE(windowNamed("^01$").isEmpty());
+    start(second, other.root());
+    ASSERT_TRUE(ends(second, 5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(windowNamed("^b1$", 1000).isEmpty());
+    EXPECT_FALSE(windowNamed("^01$").isEmpty());
+}

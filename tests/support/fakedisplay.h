@@ -1,6 +1,7 @@
 #pragma once
 // A window stand-in that records what the logic shows, for tests that need
 // no real widgets.
+#include "albums/rescandialog.h"
 #include "base/display.h"
 #include "support/qtprint.h"
 
@@ -80,6 +81,39 @@ public:
     void closeWindow() override { closed = true; }
     void minimizeWindow() override {}
     void stopTimer() override { timerStopped = true; }
+
+    // The album browser and the folder dialog.
+    struct Browser {
+        bool loaded = false, visible = false;
+        QStringList entries;
+        int selection = -1;
+        QPoint pos;
+        BrowserOwner owner = BrowserOwner::MainWindow;
+    } browser;
+    QRect miniBar;
+    int raised = 0;
+    CdlgEx dialog;
+
+    void raisePlayerWindow() override { ++raised; }
+    QRect miniBarRectTwips() const override { return miniBar; }
+    void loadAlbumBrowser() override { browser = {}; browser.loaded = true; }
+    void unloadAlbumBrowser() override { browser = {}; }
+    void setBrowserEntries(const QStringList &names) override
+    {
+        browser.entries = names;
+        browser.selection = -1;
+    }
+    int browserSelection() const override { return browser.selection; }
+    void setBrowserSelection(int i) override { browser.selection = i >= 0 && i < browser.entries.size() ? i : -1; }
+    QSize albumBrowserSizeTwips() const override { return {4440, 2415}; }
+    void showAlbumBrowser(QPoint p, BrowserOwner o) override
+    {
+        browser.pos = p;
+        browser.owner = o;
+        browser.visible = true;
+    }
+    void hideAlbumBrowser() override { browser.visible = false; }
+    CdlgEx &folderDialog() override { return dialog; }
 };
 
 } // namespace tw::test

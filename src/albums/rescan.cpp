@@ -1,0 +1,77 @@
+#include "albums/rescan.h"
+
+#include "albums/random.h"
+#include "albums/rescandialog.h"
+#include "albums/scan.h"
+#include "albums/stepping.h"
+#include "base/app.h"
+#include "base/commands.h"
+#include "core/keypress.h"
+#include "core/trackload.h"
+#include "platform/launch.h"
+#include "platform/mediaplayer.h"
+#include "platform/paths.h"
+
+namespace tw {
+
+void OptReScan(App &app)
+{
+    CdlgEx &dialog = app.ui.folderDialog();
+    dialog.CancelError = true;
+    dialog.DialogPrompt = QStringLiteral("扫描新的位置...");
+    dialog.InitDir.clear();
+    dialog.SelDir = app.st.Dir1;
+    dialog.ShowFolder();
+    if (dialog.InitDir.isEmpty())
+        return;
+    reScanTo(app, dialog.InitDir);
+}
+
+void reScanTo(App &app, const QString &folder)
+{
+    PlayerState &st = app.st;
+    Display &ui = app.ui;
+
+    pointPlayList(app, folder);
+    // A folder gone since it was chosen: the old collection is scanned again.
+    const QString root = rootRefusal(folder) == 0 ? folder : st.Dir1;
+    ScanCollection(app, root);
+    ui.DoEvents();
+    BuildAlbumNames(app);
+    ui.DoEvents();
+
+    app.Mplay.Stop();
+    // Each mode off with its normal face; a mode already off stays so.
+    if (st.IntroOn)
+        KeyPress(app, Cmd::Intro);
+    LeaveRandom(app);
+    if (st.RepeatOn)
+        KeyPress(app, Cmd::Repeat);
+    if (app.Mplay.Mute())
+        KeyPress(app, Cmd::Mute);
+    ui.DoEvents();
+
+    if (st.List1.isEmpty()) {
+        // Nothing to play: no track of the old collection stays behind.
+        st.PlayList.clear();
+        st.PlayListIndex = -1;
+        ui.setPlayListFiles({});
+    } else {
+        pointPlayList(app, st.List1.front());
+    }
+    showTrackCounter(app);
+    st.CurAlbum = 0;
+    ui.DoEvents();
+    NewAlbum(app);
+}
+
+void OPtBrowse(App &app)
+{
+    const PlayerState &st = app.st;
+    if (st.CurAlbum < 0 || st.CurAlbum >= st.List1.size())
+        return;
+    // The folder is xdg-open's one argument, exactly as it is on disk.
+    launchDetached(QStringLiteral("xdg-open"), {nativePath(st.List1[st.CurAlbum])});
+}
+
+} // namespace tw

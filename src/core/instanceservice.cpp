@@ -1,0 +1,81 @@
+#include "core/instanceservice.h"
+
+#include "albums/rescan.h"
+#include "base/app.h"
+#include "platform/paths.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QTimer>
+
+namespace tw {
+
+InstanceService::InstanceService(App &app, QObject *parent) : QObject(parent), app_(app)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    if (!bus.registerObject(QString::fromLatin1(kObjectPath), this, QDBusConnection::ExportScriptableSlots))
+        return;
+    const auto reply = bus.interface()->registerService(QString::fromLatin1(kServiceName),
+                                                        QDBusConnectionInterface::DontQueueService,
+                                                        QDBusConnectionInterface::DontAllowReplacement);
+    registered_ = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+    if (!registered_)
+        bus.unregisterObject(QString::fromLatin1(kObjectPath));
+}
+
+InstanceService::~InstanceService()
+{
+    if (!registered_)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(QString::fromLatin1(kServiceName));
+    bus.unregisterObject(QString::fromLatin1(kObjectPath));
+}
+
+void InstanceService::startUpDone()
+{
+    ready_ = true;
+    if (pending_) {
+        const QByteArray folder = *pending_;
+        pending_.reset();
+        apply(folder);
+    }
+}
+
+void InstanceService::Open(const QByteArray &folder)
+{
+    if (!ready_) {
+        pending_ = folder; // the latest start wins
+        return;
+    }
+    // After the reply has gone out: the second start is not kept waiting
+    // for a scan.
+    QTimer::singleShot(0, this, [this, folder] { apply(folder); });
+}
+
+void InstanceService::apply(const QByteArray &folder)
+{
+    if (app_.closing || app_.st.Exiting)
+        return;
+    app_.ui.raisePlayerWindow();
+    if (!folder.isEmpty())
+        reScanTo(app_, fromNativePath(folder));
+}
+
+bool InstanceService::handOver(const QByteArray &folder)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kServiceName),
+                                                       QString::fromLatin1(kObjectPath),
+                                                       QString::fromLatin1(kInterface), QStringLiteral("Open"));
+    call.setAutoStartService(false);
+    call << folder;
+    return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace tw

@@ -1,0 +1,105 @@
+#include "forms/abrowse.h"
+
+#include "skin/layout.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace tw {
+
+ABrowse::ABrowse(QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("ABrowse"));
+    setWindowTitle(QStringLiteral("唱片集浏览"));
+    // 4440 x 2400 twips inside the frame; the list fills it.
+    const int tx = twipsPerPixel(logicalDpiX());
+    const int ty = twipsPerPixel(logicalDpiY());
+    setFixedSize(4440 / tx, 2400 / ty);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(rect());
+    List1->setFrameShape(QFrame::NoFrame);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setUniformItemSizes(true);
+    List1->installEventFilter(this);
+    List1->viewport()->installEventFilter(this);
+    setFocusProxy(List1);
+}
+
+void ABrowse::setEntries(const QStringList &names)
+{
+    List1->clear();
+    List1->addItems(names);
+    selected_ = -1;
+    List1->setCurrentRow(-1);
+}
+
+void ABrowse::setSelection(int index)
+{
+    selected_ = index >= 0 && index < List1->count() ? index : -1;
+    List1->setCurrentRow(selected_);
+    if (selected_ >= 0)
+        List1->scrollToItem(List1->item(selected_));
+}
+
+void ABrowse::setOwner(QWidget *owner)
+{
+    // create(), not winId(): asking a window for its id would turn every
+    // control of the main window into a native window of its own.
+    create();
+    if (QWindow *w = windowHandle())
+        w->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
+void ABrowse::closeEvent(QCloseEvent *event)
+{
+    // The logic unloads the window; the close button only asks for it.
+    event->ignore();
+    emit closeRequested();
+}
+
+bool ABrowse::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    if (watched == List1->viewport()) {
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            const auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == Qt::LeftButton)
+                pressedRow_ = List1->indexAt(me->position().toPoint()).row();
+            return false;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            const int row = pressedRow_;
+            pressedRow_ = -1;
+            if (row >= 0)
+                emit picked(row);
+            emit mouseUp();
+            return true;
+        }
+        return false;
+    }
+    if (watched == List1 && type == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (List1->currentRow() >= 0)
+                emit picked(List1->currentRow());
+            emit closeRequested();
+            return true;
+        case Qt::Key_Escape:
+            emit closeRequested();
+            return true;
+        default:
+            return false; // the arrows, Page Up/Down, Home and End move over the list
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tw

@@ -1,0 +1,42 @@
+#pragma once
+// ABrowse, the album browser: a small tool window whose one list fills it.
+// It shows the entries it is given and reports what the user does; the
+// album logic (albums/browser) decides what that means.
+#include <QStringList>
+#include <QWidget>
+
+class QListWidget;
+
+namespace tw {
+
+class ABrowse : public QWidget {
+    Q_OBJECT
+public:
+    explicit ABrowse(QWidget *owner);
+
+    QListWidget *list() const { return List1; }
+
+    void setEntries(const QStringList &names); // none selected
+    // The entry last selected by a pick or by the program (-1: none). The
+    // keys move a cursor over the list without selecting.
+    int selection() const { return selected_; }
+    void setSelection(int index);
+    // The window it stands above (the main window or the mini bar).
+    void setOwner(QWidget *owner);
+
+signals:
+    void picked(int row);   // the left button on an entry, or Enter
+    void mouseUp();         // any button let go over the list
+    void closeRequested();  // Escape, Enter after its pick, or the close button
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QListWidget *List1 = nullptr;
+    int selected_ = -1;
+    int pressedRow_ = -1; // the entry under the left button's press
+};
+
+} // namespace tw
