@@ -241,10 +241,24 @@ void WalkFolders(App &app, const QString &root, Yield &yield)
 }
 
 // Sorts the albums found into the order of the album list; an album can
-// only be found once, but the list never holds a folder twice.
-void sortAlbums(QStringList &albums)
+// only be found once, but the list never holds a folder twice. Sorted in
+// short runs that are then merged, yielding in between, so that a large
+// collection does not hold up the window.
+void sortAlbums(QStringList &albums, Yield &yield)
 {
-    std::sort(albums.begin(), albums.end(), lessNoCase);
+    constexpr qsizetype kRun = 256;
+    const qsizetype n = albums.size();
+    const auto at = [&](qsizetype i) { return albums.begin() + std::min(n, i); };
+    for (qsizetype i = 0; i < n; i += kRun) {
+        std::sort(at(i), at(i + kRun), lessNoCase);
+        yield.maybe();
+    }
+    for (qsizetype width = kRun; width < n; width *= 2) {
+        for (qsizetype i = 0; i + width < n; i += 2 * width) {
+            std::inplace_merge(at(i), at(i + width), at(i + 2 * width), lessNoCase);
+            yield.maybe();
+        }
+    }
     albums.erase(std::unique(albums.begin(), albums.end()), albums.end());
 }
 
@@ -333,7 +347,7 @@ void ScanCollection(App &app, const QString &path)
     Yield yield(ui);
     WalkFolders(app, root, yield);
     yield.maybe();
-    sortAlbums(st.List1);
+    sortAlbums(st.List1, yield);
 
     ui.setPointer(Pointer::Default);
     showAlbumButtons(app);
