@@ -1,10 +1,17 @@
-// The collection scan of 2,000 album folders of 10 files each, against
-// `find ROOT -iname '*.mp3'` on the same tree, both warm. Also reports the
-// longest stretch without letting window events run.
+// The collection scan against `find ROOT -iname '*.mp3'` on the same tree,
+// both warm, at 2,000 and 20,000 albums of one real MP3 file each (hard
+// links of one file made with lame). Pairs are interleaved. Targets:
+//   - scan / find at 20,000 albums: median ratio at most 0.6;
+//   - growth from 2,000 to 20,000 albums no worse than find's;
+//   - the longest stretch without letting window events run during a scan
+//     of 20,000 albums below 16 ms.
+// TW_BENCH_PAIRS sets the number of pairs (default 7).
 #include "albums/scan.h"
 #include "base/app.h"
+#include "common/pairs.h"
 #include "platform/mediaplayer.h"
 #include "support/fakedisplay.h"
+#include "support/mp3gen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -30,16 +38,18 @@ public:
     qint64 last = 0, longestGapNs = 0;
 };
 
-double bestOf(int runs, const auto &fn)
+bool makeCollection(const QString &root, int albums, const QString &mp3)
 {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+    const QByteArray source = QFile::encodeName(mp3);
+    for (int a = 0; a < albums; ++a) {
+        const QString album = QStringLiteral("%1/artist%2/album%3").arg(root).arg(a / 10, 4, 10, QChar('0')).arg(a);
+        if (!QDir().mkpath(album))
+            return false;
+        // Hard links of one real file: real MP3 content at no disk cost.
+        if (::link(source.constData(), QFile::encodeName(album + "/01 track.mp3").constData()) != 0)
+            return false;
     }
-    return best;
+    return true;
 }
 
 } // namespace
@@ -48,40 +58,71 @@ int main(int argc, char **argv)
 {
     qputenv("TUNEWELL_AUDIO", "null");
     QCoreApplication qapp(argc, argv);
+    const int pairs = qEnvironmentVariableIntValue("TW_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_PAIRS") : 7;
     QTemporaryDir tmp;
-    const QString root = tmp.path() + "/collection";
-    for (int a = 0; a < 2000; ++a) {
-        const QString album = QStringLiteral("%1/artist%2/album%3").arg(root).arg(a / 10).arg(a);
-        QDir().mkpath(album);
-        for (int t = 0; t < 10; ++t) {
-            QFile f(QStringLiteral("%1/%2 track.mp3").arg(album).arg(t, 2, 10, QChar('0')));
-            f.open(QIODevice::WriteOnly);
-        }
+    const QString mp3 = tmp.filePath("tone.mp3");
+    if (!tw::test::makeTone(mp3, tw::test::cbr128(1.0))) {
+        std::fprintf(stderr, "bench_scan: sox or lame failed\n");
+        return 2;
     }
 
-    const auto runFind = [&] {
-        QProcess p;
-        p.start("find", {root, "-iname", "*.mp3"});
-        p.waitForFinished(-1);
-        p.readAll();
-    };
     TimingDisplay ui;
     tw::MediaPlayer player;
     tw::App app(ui, player);
-    const auto runScan = [&] {
-        ui.clock.start();
-        ui.last = 0;
-        tw::ScanCollection(app, root);
-        tw::BuildAlbumNames(app);
+    struct Sizes {
+        int albums;
+        tw::bench::Ratios pairs;
+        std::vector<double> gaps;
     };
-    runFind();
-    runScan(); // warm the caches
-    const double findMs = bestOf(5, runFind);
-    ui.longestGapNs = 0;
-    const double scanMs = bestOf(5, runScan);
-    std::printf("albums found: %lld\n", static_cast<long long>(app.st.List1.size()));
-    std::printf("find: %.1f ms, scan: %.1f ms, ratio %.2f (target <= 1.5)\n", findMs, scanMs,
-                scanMs / findMs);
-    std::printf("longest time without window events: %.1f ms\n", ui.longestGapNs / 1e6);
-    return 0;
+    std::vector<Sizes> sizes{{2000, {}, {}}, {20000, {}, {}}};
+    for (Sizes &s : sizes) {
+        const QString root = tmp.filePath(QStringLiteral("c%1").arg(s.albums));
+        if (!makeCollection(root, s.albums, mp3)) {
+            std::fprintf(stderr, "bench_scan: could not make the collection\n");
+            return 2;
+        }
+        const auto runFind = [&] {
+            QElapsedTimer t;
+            t.start();
+            QProcess p;
+            p.start("find", {root, "-iname", "*.mp3"});
+            p.waitForFinished(-1);
+            const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
+                            p.readAllStandardOutput().count('\n') == s.albums;
+            return ok ? t.nsecsElapsed() / 1e6 : -1.0;
+        };
+        const auto runScan = [&] {
+            ui.clock.start();
+            ui.last = 0;
+            ui.longestGapNs = 0;
+            tw::ScanCollection(app, root);
+            tw::BuildAlbumNames(app);
+            const double ms = ui.clock.nsecsElapsed() / 1e6;
+            s.gaps.push_back(ui.longestGapNs / 1e6);
+            return app.st.List1.size() == s.albums ? ms : -1.0;
+        };
+        runFind();
+        runScan(); // warm the caches and both code paths
+        s.gaps.clear();
+        s.pairs = tw::bench::interleave(pairs, runScan, runFind);
+    }
+
+    const tw::bench::Ratios &small = sizes[0].pairs, &large = sizes[1].pairs;
+    bool ok = true;
+    tw::bench::reportInfo("scan, 2000 albums", "ms", small.a);
+    tw::bench::reportInfo("find, 2000 albums", "ms", small.b);
+    tw::bench::reportInfo("scan, 20000 albums", "ms", large.a);
+    tw::bench::reportInfo("find, 20000 albums", "ms", large.b);
+    // Growth: each side's median at 20,000 over its median at 2,000; the
+    // scan's growth over find's must not exceed 1.
+    const double scanGrowth = tw::bench::Ratios::medianOf(large.a) / tw::bench::Ratios::medianOf(small.a);
+    const double findGrowth = tw::bench::Ratios::medianOf(large.b) / tw::bench::Ratios::medianOf(small.b);
+    const bool growthOk = !small.ratio.empty() && !large.ratio.empty() && scanGrowth <= findGrowth;
+    ok = growthOk && ok;
+    std::printf("growth 2000 -> 20000 albums: scan %.1fx, find %.1fx (target: scan's at most find's): %s\n",
+                scanGrowth, findGrowth, growthOk ? "ok" : "MISSED");
+    ok = tw::bench::reportValue("longest stretch without window events, 20000 albums", "ms", sizes[1].gaps, 16.0) && ok;
+    tw::bench::reportInfo("scan / find ratio, 2000 albums (no target)", "", small.ratio);
+    ok = tw::bench::report("scan / find, 20000 albums, warm", "ms", large, 0.6) && ok;
+    return tw::bench::verdict(ok);
 }

@@ -1,6 +1,9 @@
 // ShapeWindow's region from runs against QRegion(QBitmap) from the same
 // mask, on the built-in plate and on a 1920 x 1080 plate with a noisy key
-// pattern. Prints the times and the ratio; exits 1 when a ratio is above 1.0.
+// pattern, in interleaved pairs. Targets (median ratio ours / Qt's): at most
+// 1.0 on the built-in plate, at most 0.8 on the noisy plate. TW_BENCH_PAIRS
+// sets the number of pairs (default 9).
+#include "common/pairs.h"
 #include "skin/shape.h"
 
 #include <QBitmap>
@@ -8,35 +11,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
-#include <algorithm>
-#include <utility>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
 constexpr QRgb kKey = 0xFFFF00FF;
-
-// The best of several interleaved timings of the two, per call in
-// milliseconds: other work on the machine only ever adds time, and
-// alternating keeps a change of load from favouring either side.
-template <typename A, typename B>
-std::pair<double, double> bestMs(int repeats, int inner, A &&a, B &&b)
-{
-    double bestA = 1e300, bestB = 1e300;
-    auto time = [inner](auto &&run) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < inner; ++i)
-            run();
-        return double(t.nsecsElapsed()) / 1e6 / inner;
-    };
-    for (int r = 0; r < repeats; ++r) {
-        bestA = std::min(bestA, time(a));
-        bestB = std::min(bestB, time(b));
-    }
-    return {bestA, bestB};
-}
 
 QImage noisyPlate(int w, int h)
 {
@@ -56,7 +35,17 @@ QImage noisyPlate(int w, int h)
     return img;
 }
 
-bool compare(const char *name, const QImage &img, int repeats, int inner)
+// Milliseconds per call, over inner calls.
+double msPerCall(int inner, const auto &run)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < inner; ++i)
+        run();
+    return double(t.nsecsElapsed()) / 1e6 / inner;
+}
+
+bool compare(const char *name, const QImage &img, int pairs, int inner, double target)
 {
     // The mask Qt turns into a region; that it is the same region as ours
     // is checked before anything is timed.
@@ -64,20 +53,21 @@ bool compare(const char *name, const QImage &img, int repeats, int inner)
     const QRegion ours = tw::shapeRegion(img, kKey);
     const QRegion theirs(mask);
     if (!(ours ^ theirs).isEmpty()) {
-        std::printf("%s: the two regions differ (%d vs %d rects, %d,%d %dx%d vs %d,%d %dx%d)\n", name, ours.rectCount(),
-                    theirs.rectCount(), ours.boundingRect().x(), ours.boundingRect().y(), ours.boundingRect().width(),
-                    ours.boundingRect().height(), theirs.boundingRect().x(), theirs.boundingRect().y(),
-                    theirs.boundingRect().width(), theirs.boundingRect().height());
+        std::printf("%s: the two regions differ (%d vs %d rects): MISSED\n", name, ours.rectCount(),
+                    theirs.rectCount());
         return false;
     }
     volatile int sink = 0;
-    const auto [oursMs, theirsMs] = bestMs(
-        repeats, inner, [&] { sink = sink + tw::shapeRegion(img, kKey).rectCount(); },
-        [&] { sink = sink + QRegion(mask).rectCount(); });
-    const double ratio = oursMs / theirsMs;
-    std::printf("%-28s %5dx%-5d rects %7d  runs %9.3f ms  QRegion(QBitmap) %9.3f ms  ratio %.2f %s\n", name,
-                img.width(), img.height(), ours.rectCount(), oursMs, theirsMs, ratio, ratio <= 1.0 ? "ok" : "ABOVE TARGET");
-    return ratio <= 1.0;
+    const tw::bench::Ratios r = tw::bench::interleave(
+        pairs, [&] { return msPerCall(inner, [&] { sink = sink + tw::shapeRegion(img, kKey).rectCount(); }); },
+        [&] { return msPerCall(inner, [&] { sink = sink + QRegion(mask).rectCount(); }); });
+    return tw::bench::report(QStringLiteral("%1 %2x%3 (%4 rects), shapeRegion / QRegion(QBitmap)")
+                                 .arg(QLatin1String(name))
+                                 .arg(img.width())
+                                 .arg(img.height())
+                                 .arg(ours.rectCount())
+                                 .toStdString(),
+                             "ms", r, target);
 }
 
 } // namespace
@@ -87,12 +77,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const int pairs = qEnvironmentVariableIntValue("TW_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_PAIRS") : 9;
     const QImage plate = QImage(QStringLiteral(":/tunewell/skin/plate.bmp")).convertToFormat(QImage::Format_RGB32);
     if (plate.isNull()) {
-        std::printf("the built-in plate is missing\n");
-        return 1;
+        std::printf("the built-in plate is missing: MISSED\n");
+        return tw::bench::verdict(false);
     }
-    bool ok = compare("built-in plate", plate, 15, 200);
-    ok = compare("noisy 1920x1080 plate", noisyPlate(1920, 1080), 15, 1) && ok;
-    return ok ? 0 : 1;
+    const QImage noisy = noisyPlate(1920, 1080);
+    bool ok = compare("built-in plate", plate, pairs, 200, 1.0);
+    ok = compare("noisy plate", noisy, pairs, 1, 0.8) && ok;
+    return tw::bench::verdict(ok);
 }

@@ -15,8 +15,11 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -26,8 +29,6 @@ namespace {
 const QString kSearching = QStringLiteral("搜索...");
 const QString kDone = QStringLiteral("完成");
 const QString kNoMp3 = QStringLiteral("该位置没有任何MP3文件!");
-
-bool isMp3Name(const QString &name) { return endsWithNoCase(name, QStringLiteral(".mp3")); }
 
 // The window keeps painting during a walk, but yielding on every entry
 // would cost more than the walk itself; a few times a frame is enough.
@@ -47,93 +48,220 @@ private:
     QElapsedTimer clock_;
 };
 
-struct Listing {
-    QStringList subfolders; // visible subfolders, links to folders followed
-    bool hasMp3 = false;    // at least one visible "*.mp3" file
+using DirId = std::pair<dev_t, ino_t>;
+
+// An open folder, closed when the last owner lets go: a folder's subfolders
+// are opened relative to it, so the system looks up one name, not a path.
+class DirFd {
+public:
+    explicit DirFd(int fd) : fd_(fd) {}
+    ~DirFd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    DirFd(const DirFd &) = delete;
+    DirFd &operator=(const DirFd &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
 };
 
-// One pass over one folder. Entries marked hidden or system are skipped.
-// A folder that cannot be listed gives an empty listing: the walk goes on.
-Listing listFolder(const QString &folder, Yield *yield, QStringList *mp3Names = nullptr)
+constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+bool isMp3Name(const char *name, size_t len)
+{
+    return len >= 4 && name[len - 4] == '.' && (name[len - 3] | 0x20) == 'm' && (name[len - 2] | 0x20) == 'p' &&
+           name[len - 1] == '3';
+}
+
+struct Subfolder {
+    QByteArray name;
+    DirId id;
+};
+
+struct Listing {
+    std::vector<Subfolder> subfolders; // visible subfolders, links to folders followed
+    bool hasMp3 = false;               // at least one visible "*.mp3" file
+};
+
+// Whether the entry of an open folder is visible: it exists and its DOS
+// attributes do not say hidden or system. Only the attributes are read;
+// when they cannot be, a stat tells a file that is there from one that is
+// not (fileAttributes reads unreadable attributes as clear).
+bool visibleEntry(int dirFd, const QByteArray &folderNative, const char *name)
+{
+    const QByteArray path = folderNative + '/' + name;
+    int bits = dosBits(path);
+    if (bits < 0) {
+        struct stat st {};
+        if (::fstatat(dirFd, name, &st, 0) != 0)
+            return false;
+        bits = 0;
+    }
+    return !(bits & (AttrHidden | AttrSystem));
+}
+
+// One pass over one open folder, in the order the file system lists it.
+// Names beginning with "." are hidden. The DOS attributes of files are read
+// only while they can still decide whether the folder is an album; those of
+// subfolders are read when the subfolder is opened.
+Listing listFolder(int fd, const QByteArray &native, Yield *yield, QStringList *mp3Names = nullptr)
 {
     Listing out;
-    DIR *dir = ::opendir(nativePath(folder).constData());
-    if (!dir)
-        return out;
-    const QString prefix = FixPath(folder);
-    while (const dirent *e = ::readdir(dir)) {
-        if (yield)
-            yield->maybe();
-        if (e->d_name[0] == '.')
-            continue; // ".", ".." and dot-names are hidden
-        const QString name = fromNativePath(QByteArray(e->d_name));
-        bool isDir = e->d_type == DT_DIR;
-        bool isFile = e->d_type == DT_REG;
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+    alignas(8) char buf[32768];
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buf, sizeof buf);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto *e = reinterpret_cast<const dirent64 *>(buf + at);
+            at += e->d_reclen;
+            if (yield)
+                yield->maybe();
+            const char *name = e->d_name;
+            if (name[0] == '.')
+                continue; // ".", ".." and dot-names are hidden
+            const size_t len = std::strlen(name);
+            bool isDir = e->d_type == DT_DIR;
+            bool isFile = e->d_type == DT_REG;
             struct stat st {};
-            if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0)
-                continue; // a dangling link
-            isDir = S_ISDIR(st.st_mode);
-            isFile = S_ISREG(st.st_mode);
-        }
-        const bool mp3 = isFile && isMp3Name(name);
-        if (!isDir && !mp3)
-            continue;
-        if (mp3 && out.hasMp3 && !mp3Names)
-            continue; // one visible file is enough to make an album
-        const int attrs = fileAttributes(prefix + name);
-        if (attrs < 0 || (attrs & (AttrHidden | AttrSystem)))
-            continue;
-        if (isDir)
-            out.subfolders << name;
-        else {
+            bool haveStat = false;
+            if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                if (::fstatat(fd, name, &st, 0) != 0)
+                    continue; // a dangling link
+                haveStat = true;
+                isDir = S_ISDIR(st.st_mode);
+                isFile = S_ISREG(st.st_mode);
+            }
+            if (isDir) {
+                // Device and inode, to enter no folder twice.
+                if (!haveStat && ::fstatat(fd, name, &st, 0) != 0)
+                    continue;
+                out.subfolders.push_back({QByteArray(name, qsizetype(len)), {st.st_dev, st.st_ino}});
+                continue;
+            }
+            if (!isFile || !isMp3Name(name, len))
+                continue;
+            if (out.hasMp3 && !mp3Names)
+                continue; // one visible file is enough to make an album
+            if (!visibleEntry(fd, native, name))
+                continue;
             out.hasMp3 = true;
             if (mp3Names)
-                *mp3Names << name;
+                *mp3Names << fromNativePath(QByteArray(name, qsizetype(len)));
         }
     }
-    ::closedir(dir);
     return out;
 }
 
-using DirId = std::pair<dev_t, ino_t>;
+// A folder waiting to be walked, with its open parent when that is kept.
+struct Pending {
+    QString path;
+    QByteArray native;
+    QByteArray name; // in parent
+    std::shared_ptr<DirFd> parent;
+    bool root = false;
+};
 
-bool firstVisit(std::set<DirId> &seen, const QString &folder)
-{
-    struct stat st {};
-    if (::stat(nativePath(folder).constData(), &st) != 0)
-        return false;
-    return seen.insert({st.st_dev, st.st_ino}).second;
-}
+// Parents kept open for their subfolders; beyond this the subfolders are
+// opened by their full paths, so a wide and deep tree cannot run out of
+// file descriptors.
+constexpr long kMaxOpenParents = 128;
 
 void AddIfAlbum(PlayerState &st, const QString &folder, const Listing &listing)
 {
     if (listing.hasMp3)
-        addAlbumSorted(st.List1, folder);
+        st.List1.append(folder); // sorted once the walk is over
 }
 
 // Walks root and every folder below it once, listing each folder a single
 // time for both its subfolders and its own MP3 files. Link loops end at the
 // first folder seen twice; the walk keeps its own stack, so depth costs no
-// call stack. A folder that cannot be listed is skipped.
+// call stack. A folder that cannot be opened is skipped. The albums are
+// appended in walk order.
 void WalkFolders(App &app, const QString &root, Yield &yield)
 {
     std::set<DirId> seen;
-    std::vector<QString> pending{root};
-    firstVisit(seen, root);
+    std::vector<Pending> pending;
+    {
+        Pending first;
+        first.path = root;
+        first.native = nativePath(root);
+        first.root = true;
+        struct stat st {};
+        if (::stat(first.native.constData(), &st) == 0)
+            seen.insert({st.st_dev, st.st_ino});
+        pending.push_back(std::move(first));
+    }
+    long openParents = 0;
     while (!pending.empty()) {
-        const QString folder = std::move(pending.back());
+        Pending folder = std::move(pending.back());
         pending.pop_back();
-        const Listing listing = listFolder(folder, &yield);
-        AddIfAlbum(app.st, folder, listing);
-        const QString prefix = FixPath(folder);
+        yield.maybe();
+        const int fd = folder.parent ? ::openat(folder.parent->get(), folder.name.constData(), kDirFlags)
+                                     : ::open(folder.native.constData(), kDirFlags);
+        if (folder.parent && folder.parent.use_count() == 1)
+            --openParents;
+        folder.parent.reset();
+        if (fd < 0)
+            continue;
+        auto dir = std::make_shared<DirFd>(fd);
+        // The root is taken as it is; any other folder marked hidden or
+        // system is neither an album nor walked.
+        if (!folder.root) {
+            const int bits = dosBits(fd);
+            if (bits > 0 && (bits & (AttrHidden | AttrSystem)))
+                continue;
+        }
+        const Listing listing = listFolder(fd, folder.native, &yield);
+        AddIfAlbum(app.st, folder.path, listing);
+        if (listing.subfolders.empty())
+            continue;
+        const bool keepOpen = openParents < kMaxOpenParents;
+        const QString prefix = FixPath(folder.path);
+        const QByteArray nativePrefix = folder.native.endsWith('/') ? folder.native : folder.native + '/';
+        bool shared = false;
         // Reversed onto the stack so subfolders are visited in listing order.
         for (auto it = listing.subfolders.crbegin(); it != listing.subfolders.crend(); ++it) {
-            const QString child = prefix + *it;
-            if (firstVisit(seen, child))
-                pending.push_back(child);
+            if (!seen.insert(it->id).second)
+                continue;
+            Pending child;
+            child.path = prefix + fromNativePath(it->name);
+            child.native = nativePrefix + it->name;
+            if (keepOpen) {
+                child.name = it->name;
+                child.parent = dir;
+                shared = true;
+            }
+            pending.push_back(std::move(child));
+        }
+        if (shared)
+            ++openParents;
+    }
+}
+
+// Sorts the albums found into the order of the album list; an album can
+// only be found once, but the list never holds a folder twice. Sorted in
+// short runs that are then merged, yielding in between, so that a large
+// collection does not hold up the window.
+void sortAlbums(QStringList &albums, Yield &yield)
+{
+    constexpr qsizetype kRun = 256;
+    const qsizetype n = albums.size();
+    const auto at = [&](qsizetype i) { return albums.begin() + std::min(n, i); };
+    for (qsizetype i = 0; i < n; i += kRun) {
+        std::sort(at(i), at(i + kRun), lessNoCase);
+        yield.maybe();
+    }
+    for (qsizetype width = kRun; width < n; width *= 2) {
+        for (qsizetype i = 0; i + width < n; i += 2 * width) {
+            std::inplace_merge(at(i), at(i + width), at(i + 2 * width), lessNoCase);
+            yield.maybe();
         }
     }
+    albums.erase(std::unique(albums.begin(), albums.end()), albums.end());
 }
 
 void showAlbumButtons(App &app)
@@ -149,7 +277,12 @@ void showAlbumButtons(App &app)
 QStringList File1(const QString &folder)
 {
     QStringList names;
-    listFolder(folder, nullptr, &names);
+    const QByteArray native = nativePath(folder);
+    const int fd = ::open(native.constData(), kDirFlags);
+    if (fd < 0)
+        return names;
+    const DirFd dir(fd);
+    listFolder(fd, native, nullptr, &names);
     std::sort(names.begin(), names.end(), lessNoCase);
     return names;
 }
@@ -242,6 +375,8 @@ void ScanCollection(App &app, const QString &path)
 
     Yield yield(ui);
     WalkFolders(app, root, yield);
+    yield.maybe();
+    sortAlbums(st.List1, yield);
 
     ui.setPointer(Pointer::Default);
     showAlbumButtons(app);

@@ -14,13 +14,12 @@ namespace {
 constexpr char kDosAttrib[] = "user.DOSATTRIB";
 constexpr int kDosBits = AttrHidden | AttrSystem | AttrArchive;
 
-// The value of user.DOSATTRIB, or -1 when the file has none (or the file
-// system keeps no extended attributes). Samba may append a binary blob after
-// the text and its NUL; only the leading "0x<hex>" counts.
-int readDosAttrib(const QByteArray &path)
+// The value of user.DOSATTRIB as getxattr/fgetxattr left it in buf (n
+// bytes, or n < 0 when the call failed): -1 when the file has none (or the
+// file system keeps no extended attributes). Samba may append a binary blob
+// after the text and its NUL; only the leading "0x<hex>" counts.
+int parseDosAttrib(char *buf, ssize_t n)
 {
-    char buf[256];
-    const ssize_t n = ::getxattr(path.constData(), kDosAttrib, buf, sizeof buf - 1);
     if (n < 0)
         return -1;
     buf[n] = '\0';
@@ -44,6 +43,24 @@ int readDosAttrib(const QByteArray &path)
     return int(value & 0x7FFFFFFFu);
 }
 
+constexpr size_t kDosBufSize = 256;
+
+int readDosAttrib(const QByteArray &path)
+{
+    char buf[kDosBufSize];
+    return parseDosAttrib(buf, ::getxattr(path.constData(), kDosAttrib, buf, sizeof buf - 1));
+}
+
+// The DOS bits from one read, or -1 when the read failed for a reason that
+// may mean the file cannot be reached (errno says which).
+int dosBitsFrom(char *buf, ssize_t n)
+{
+    if (n < 0)
+        return (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ERANGE) ? 0 : -1;
+    const int dos = parseDosAttrib(buf, n);
+    return dos > 0 ? dos & kDosBits : 0;
+}
+
 // The entry's own name: the last part of the path, trailing separators ignored.
 QString entryName(const QString &path)
 {
@@ -60,6 +77,18 @@ bool dotName(const QString &path)
 }
 
 } // namespace
+
+int dosBits(const QByteArray &nativePath)
+{
+    char buf[kDosBufSize];
+    return dosBitsFrom(buf, ::getxattr(nativePath.constData(), kDosAttrib, buf, sizeof buf - 1));
+}
+
+int dosBits(int fd)
+{
+    char buf[kDosBufSize];
+    return dosBitsFrom(buf, ::fgetxattr(fd, kDosAttrib, buf, sizeof buf - 1));
+}
 
 int fileAttributes(const QString &path)
 {

@@ -25,6 +25,13 @@ enum FileAttribute : int {
 // The attribute bits of a file or folder, or -1 when the path does not exist.
 int fileAttributes(const QString &path);
 
+// Only the hidden, system and archive bits of user.DOSATTRIB, for a walk
+// that knows the rest already: 0 when the file has none. -1 when they could
+// not be read for another reason (errno says why: the file is gone, or it
+// may not be read, in which case fileAttributes would read them as clear).
+int dosBits(const QByteArray &nativePath);
+int dosBits(int fd); // an open file or folder
+
 // Sets read-only, hidden, system and archive to the bits in attrs (the
 // directory bit and unknown bits are ignored). Setting read-only removes
 // every write permission; clearing it gives the owner write permission back.

@@ -1,6 +1,7 @@
 #include "skin/shape.h"
 
 #include <QRect>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -79,8 +80,14 @@ QRegion shapeRegion(const QImage &source, QRgb key)
     // Rows with the same runs form a band with one rectangle per run: the
     // banded form QRegion keeps internally, so the rectangles are handed
     // over as they are instead of being united one by one.
+    // A row holds at most (width + 1) / 2 runs. Reserving that bound up front
+    // means the vector never reallocates and copies hundreds of thousands of
+    // rectangles on a noisy plate; the pages of the reserve are only touched
+    // where rectangles are written. Very large images reserve a capped
+    // amount and may still grow.
     std::vector<QRect> rects;
-    rects.reserve(size_t(height) * 4);
+    constexpr size_t kMaxReserve = size_t(1) << 22; // 64 MB of address space
+    rects.reserve(std::min(size_t(height) * size_t((width + 1) / 2), kMaxReserve));
     std::vector<int> runs(size_t(width) + 2), bandRuns(size_t(width) + 2);
     int bandCount = 0, bandTop = 0;
     auto closeBand = [&](int bottom) {
