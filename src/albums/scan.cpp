@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
@@ -181,7 +182,8 @@ void AddIfAlbum(PlayerState &st, const QString &folder, const Listing &listing)
 // first folder seen twice; the walk keeps its own stack, so depth costs no
 // call stack. A folder that cannot be opened is skipped. The albums are
 // appended in walk order.
-void WalkFolders(App &app, const QString &root, Yield &yield)
+// visit sees each folder with its listing and answers whether to go on.
+void walk(const QString &root, Yield *yield, const std::function<bool(const QString &, const Listing &)> &visit)
 {
     std::set<DirId> seen;
     std::vector<Pending> pending;
@@ -199,7 +201,8 @@ void WalkFolders(App &app, const QString &root, Yield &yield)
     while (!pending.empty()) {
         Pending folder = std::move(pending.back());
         pending.pop_back();
-        yield.maybe();
+        if (yield)
+            yield->maybe();
         const int fd = folder.parent ? ::openat(folder.parent->get(), folder.name.constData(), kDirFlags)
                                      : ::open(folder.native.constData(), kDirFlags);
         if (folder.parent && folder.parent.use_count() == 1)
@@ -215,8 +218,9 @@ void WalkFolders(App &app, const QString &root, Yield &yield)
             if (bits > 0 && (bits & (AttrHidden | AttrSystem)))
                 continue;
         }
-        const Listing listing = listFolder(fd, folder.native, &yield);
-        AddIfAlbum(app.st, folder.path, listing);
+        const Listing listing = listFolder(fd, folder.native, yield);
+        if (!visit(folder.path, listing))
+            return;
         if (listing.subfolders.empty())
             continue;
         const bool keepOpen = openParents < kMaxOpenParents;
@@ -240,6 +244,14 @@ void WalkFolders(App &app, const QString &root, Yield &yield)
         if (shared)
             ++openParents;
     }
+}
+
+void WalkFolders(App &app, const QString &root, Yield &yield)
+{
+    walk(root, &yield, [&](const QString &folder, const Listing &listing) {
+        AddIfAlbum(app.st, folder, listing);
+        return true;
+    });
 }
 
 // Sorts the albums found into the order of the album list; an album can
@@ -312,22 +324,12 @@ int rootRefusal(const QString &folder)
 bool holdsAlbum(const QString &root)
 {
     // The walk of the scan, ending at the first folder with a visible MP3.
-    std::set<DirId> seen;
-    std::vector<QString> pending{folderForm(QDir::cleanPath(root))};
-    if (!firstVisit(seen, pending.front()))
-        return false;
-    while (!pending.empty()) {
-        const QString folder = std::move(pending.back());
-        pending.pop_back();
-        const Listing listing = listFolder(folder, nullptr);
-        if (listing.hasMp3)
-            return true;
-        const QString prefix = FixPath(folder);
-        for (const QString &sub : listing.subfolders)
-            if (firstVisit(seen, prefix + sub))
-                pending.push_back(prefix + sub);
-    }
-    return false;
+    bool found = false;
+    walk(folderForm(QDir::cleanPath(root)), nullptr, [&](const QString &, const Listing &listing) {
+        found = listing.hasMp3;
+        return !found;
+    });
+    return found;
 }
 
 void showFolderBeforeScan(App &app, const QString &folder)

@@ -130,7 +130,6 @@ private:
     void wireHotSpots();
     void wireMenus();
     void wireAlbumBrowser();
-    QWidget *miniBar() const;
     void applySkinLook();
     void keyDown(QKeyEvent *event);
     void keyUp(QKeyEvent *event);

@@ -263,15 +263,6 @@ void Loader::closeWindow()
 void Loader::minimizeWindow() { showMinimized(); }
 void Loader::stopTimer() { Timer1->stop(); }
 
-QWidget *Loader::miniBar() const
-{
-    // The mini bar is a window of its own, known by its name.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"FrmMiniBar" && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 void Loader::raisePlayerWindow()
 {
     if (app_ && app_->st.MiniBarOn) {
@@ -347,7 +338,7 @@ void Loader::showAlbumBrowser(QPoint topLeftTwips, BrowserOwner owner)
     const QSize t = twipsPerPixel();
     browser_->move(topLeftTwips.x() / t.width(), topLeftTwips.y() / t.height());
     // Owned by the window the user sees: it stays above that window.
-    browser_->setOwner(owner == BrowserOwner::MiniBar && miniBar() ? miniBar() : this);
+    browser_->setOwner(owner == BrowserOwner::MiniBar && miniBar() ? static_cast<QWidget *>(miniBar()) : this);
     browser_->show();
     browser_->raise();
     browser_->activateWindow();
@@ -361,7 +352,7 @@ void Loader::hideAlbumBrowser()
     const bool hadFocus = browser_->isActiveWindow();
     browser_->hide();
     // The keys go back to the player, not to wherever the desktop puts them.
-    QWidget *player = app_ && app_->st.MiniBarOn && miniBar() ? miniBar() : this;
+    QWidget *player = app_ && app_->st.MiniBarOn && miniBar() ? static_cast<QWidget *>(miniBar()) : this;
     if (hadFocus && player->isVisible())
         player->activateWindow();
 }
