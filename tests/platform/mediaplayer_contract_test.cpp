@@ -141,7 +141,10 @@ TEST_F(PlayerContract, PositionFollowsPlayPauseAndSeekInVbr)
     EXPECT_NEAR(player->CurrentPosition(), clock.elapsed() / 1000.0, 0.1);
 
     player->setCurrentPosition(2.5);
-    EXPECT_DOUBLE_EQ(player->CurrentPosition(), 2.5);
+    // The new place at once; playing, the engine may already have run on
+    // from it by the time it is read.
+    EXPECT_GE(player->CurrentPosition(), 2.5);
+    EXPECT_LT(player->CurrentPosition(), 2.55);
     clock.restart();
     pumpFor(400);
     EXPECT_NEAR(player->CurrentPosition(), 2.5 + clock.elapsed() / 1000.0, 0.1);
