@@ -51,6 +51,7 @@ void LeaveRandom(App &app)
     app.ui.setLabel(Label::LbTrack,
                     trackCounter(st.PlayListIndex + 1, static_cast<int>(st.PlayList.size())));
     st.RandomList.clear();
+    prepareNextTrack(app);
 }
 
 void buildCollectionList(App &app)
@@ -120,6 +121,7 @@ void OptCurrantClick(App &app)
         st.RandomList << randomEntry(st.CurAlbum, t);
     RandomiseList(app);
     showRandomLit(app);
+    prepareNextTrack(app);
 }
 
 void OptCollectionClick(App &app) { startCollection(app, false); }

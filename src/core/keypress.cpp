@@ -123,7 +123,10 @@ void KeyPress(App &app, int keyCode)
     // Track and album steps show the pause button released first.
     if (keyCode == 66 || keyCode == 90 || keyCode == 188 || keyCode == 190)
         app.ui.ShowFace(HotSpot::HsPause, Face::Ppause, 0);
-    if (command(app, keyCode))
+    const bool done = command(app, keyCode);
+    // A mode or a step may have changed what follows the current track.
+    prepareNextTrack(app);
+    if (done)
         app.ui.focusCommandTarget();
 }
 

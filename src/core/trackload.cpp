@@ -1,6 +1,7 @@
 #include "core/trackload.h"
 
 #include "albums/scan.h"
+#include "albums/stepping.h"
 #include "core/app.h"
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
@@ -71,6 +72,7 @@ void LoadTrack(App &app)
     ui.setLabelToolTip(Label::LbTrackName, displayText(opened));
     ui.setLabelToolTip(Label::LbAlbum, displayText(album));
     ui.setCaption(title);
+    prepareNextTrack(app);
 }
 
 } // namespace tw
