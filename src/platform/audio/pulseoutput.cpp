@@ -236,8 +236,6 @@ void PulseOutput::service()
                 m_broken = true;
             } else if (sst == PA_STREAM_READY) {
                 sendGains();
-                if (m_runPending)
-                    beginRun();
             }
         }
     } else if (cst == PA_CONTEXT_FAILED || cst == PA_CONTEXT_TERMINATED) {
@@ -339,8 +337,10 @@ int64_t PulseOutput::heardIndex()
 int64_t PulseOutput::writableFrames()
 {
     service();
-    if (m_broken || !m_wanted || m_runPending || !streamReady())
+    if (m_broken || !m_wanted || !streamReady())
         return 0;
+    if (m_runPending)
+        return int64_t(m_rate) * kTargetMs / 1000;
     // The server's own requests lose count after the jumps of a new run:
     // keep the buffer full by what is known to be written and heard.
     const int64_t ahead = m_written - playedFrames();
@@ -353,8 +353,12 @@ int64_t PulseOutput::writableFrames()
 
 void PulseOutput::write(const float *samples, int64_t frames)
 {
-    if (!m_wanted || m_runPending || !streamReady() || frames <= 0)
+    if (!m_wanted || !streamReady() || frames <= 0)
         return;
+    // The old run is dropped only now, with the new one's first sound in
+    // hand: the server is never left waiting for it.
+    if (m_runPending)
+        beginRun();
     if (m_draining)
         cancelDrain();  // more came after all: no end yet
     const int64_t at = m_writeAt * kFrameBytes;
@@ -382,7 +386,9 @@ void PulseOutput::setPaused(bool paused)
         m_ranBefore += now - m_runSince;
     else
         m_runSince = now;
-    if (m_wanted && !m_runPending)
+    // A run not begun yet is corked or not when it begins; until then the
+    // old one may go on only while not paused.
+    if (m_wanted && (!m_runPending || paused))
         setCorked(paused);
 }
 
@@ -415,6 +421,8 @@ void PulseOutput::drain()
 {
     if (!streamReady() || !m_wanted)
         return;
+    if (m_runPending)
+        beginRun();  // a run without a sound: what the old one left goes
     m_draining = true;
     if (m_drainOp || m_drainDone)
         return;
