@@ -159,7 +159,7 @@ TEST_F(PlayerSound, PositionIsWhatIsHeard)
 {
     QTemporaryDir tmp;
     const QString wav = tmp.filePath("late.wav"), path = dir->filePath("late.mp3");
-    ASSERT_TRUE(runProgram("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "2", "sine", "440",
+    ASSERT_TRUE(runProgram("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "2", "sine", "440",
                                    "vol", "0.5", "pad", "1", "0"}));
     ASSERT_TRUE(runProgram("lame", {"--quiet", "-b", "128", wav, path}));
     openAndWait(path);

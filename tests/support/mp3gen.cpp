@@ -27,8 +27,9 @@ bool makeTone(const QString &path, const ToneSpec &spec)
     if (!tmp.isValid())
         return false;
     const QString wav = tmp.filePath(QStringLiteral("tone.wav"));
+    // No dither: the same file every time.
     if (!runProgram(QStringLiteral("sox"),
-                    {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(spec.sampleRate),
+                    {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("-r"), QString::number(spec.sampleRate),
                      QStringLiteral("-c"), QString::number(spec.channels), QStringLiteral("-b"),
                      QStringLiteral("16"), wav, QStringLiteral("synth"),
                      QString::number(spec.seconds), QStringLiteral("sine"),
