@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -79,6 +80,9 @@ TEST(Duration, ExactForCbrVbrAndMpeg2)
             EXPECT_NEAR(duration, 3.35, 0.06) << c.name;
         // ... and it is what decoding gives.
         EXPECT_EQ(int64_t(decodeAll(d).size() / 2), d.length()) << c.name;
+        // A scan told to stop (its file no longer wanted) gives nothing.
+        const std::atomic<bool> stop{true};
+        EXPECT_FALSE(scanFile(nativePath(path).toStdString(), &stop).ok) << c.name;
     }
 }
 

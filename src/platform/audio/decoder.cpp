@@ -7,7 +7,10 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 #include <mutex>
 
@@ -69,24 +72,53 @@ QByteArray audioHead(const std::string &nativePath)
     return audio;
 }
 
+// The scan reads through these, so that it can be stopped between reads.
+struct ScanReader {
+    int fd = -1;
+    const std::atomic<bool> *stop = nullptr;
+};
+
+mpg123_ssize_t scanRead(void *handle, void *buf, size_t count)
+{
+    auto *r = static_cast<ScanReader *>(handle);
+    if (r->stop && r->stop->load(std::memory_order_relaxed))
+        return -1;
+    for (;;) {
+        const ssize_t n = ::read(r->fd, buf, count);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+off_t scanSeek(void *handle, off_t offset, int whence)
+{
+    return ::lseek(static_cast<ScanReader *>(handle)->fd, offset, whence);
+}
+
 } // namespace
 
-FileScan scanFile(const std::string &nativePath)
+FileScan scanFile(const std::string &nativePath, const std::atomic<bool> *stop)
 {
     FileScan scan;
+    ScanReader reader{::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC), stop};
+    if (reader.fd < 0)
+        return scan;
     std::unique_ptr<mpg123_handle, HandleDeleter> mh(newHandle());
-    if (!mh || mpg123_open(mh.get(), nativePath.c_str()) != MPG123_OK || mpg123_scan(mh.get()) != MPG123_OK)
-        return scan;
-    const off_t len = mpg123_length(mh.get());
-    if (len <= 0)
-        return scan;
+    const bool scanned = mh && mpg123_replace_reader_handle(mh.get(), scanRead, scanSeek, nullptr) == MPG123_OK &&
+                         mpg123_open_handle(mh.get(), &reader) == MPG123_OK && mpg123_scan(mh.get()) == MPG123_OK &&
+                         !(stop && stop->load());
+    const off_t len = scanned ? mpg123_length(mh.get()) : 0;
     off_t *offsets = nullptr;
     off_t step = 0;
     size_t fill = 0;
-    if (mpg123_index(mh.get(), &offsets, &step, &fill) == MPG123_OK && offsets && fill > 0) {
+    if (len > 0 && mpg123_index(mh.get(), &offsets, &step, &fill) == MPG123_OK && offsets && fill > 0) {
         scan.offsets.assign(offsets, offsets + fill);
         scan.step = step;
     }
+    mh.reset();
+    ::close(reader.fd);
+    if (len <= 0)
+        return scan;
     scan.length = len;
     scan.ok = true;
     return scan;

@@ -1,5 +1,6 @@
 #pragma once
 // One open MP3 file decoded by libmpg123 to interleaved float stereo.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -19,7 +20,8 @@ struct FileScan {
 
 // Reads the whole file through libmpg123: never on the UI thread, and not
 // on the engine thread either (a long file takes a good part of a second).
-FileScan scanFile(const std::string &nativePath);
+// A stop flag that becomes true ends the scan early, without a result.
+FileScan scanFile(const std::string &nativePath, const std::atomic<bool> *stop = nullptr);
 
 class Decoder {
 public:

@@ -11,6 +11,7 @@ Scanner::~Scanner()
     {
         std::lock_guard lock(m_mutex);
         m_quit = true;
+        m_stop = true;
     }
     m_cv.notify_one();
     m_thread.join();
@@ -21,6 +22,9 @@ void Scanner::want(std::vector<Job> jobs)
     {
         std::lock_guard lock(m_mutex);
         m_wanted = std::move(jobs);
+        const uint64_t current = m_current;
+        if (current && std::none_of(m_wanted.begin(), m_wanted.end(), [current](const Job &j) { return j.id == current; }))
+            m_stop = true;
         for (auto it = m_results.begin(); it != m_results.end();) {
             const uint64_t id = it->first;
             const bool wanted =
@@ -63,9 +67,12 @@ void Scanner::run()
         if (m_quit)
             return;
         const Job job = *next;
+        m_current = job.id;
+        m_stop = false;
         lock.unlock();
-        FileScan scan = scanFile(job.path);
+        FileScan scan = scanFile(job.path, &m_stop);
         lock.lock();
+        m_current = 0;
         const bool stillWanted =
             std::any_of(m_wanted.begin(), m_wanted.end(), [&](const Job &j) { return j.id == job.id; });
         if (stillWanted)

@@ -4,6 +4,7 @@
 // nor the sound waits for a read of the whole file.
 #include "platform/audio/decoder.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,8 +29,8 @@ public:
         uint64_t id;
         std::string path;
     };
-    // The files wanted now, most wanted first; a scan of a file no longer
-    // wanted is dropped (one under way runs to its end, a scan cannot stop).
+    // The files wanted now, most wanted first; the scan of a file no longer
+    // wanted is dropped, and stopped if under way.
     void want(std::vector<Job> jobs);
     // The scan of job id, once done; each is handed out once.
     bool take(uint64_t id, FileScan *scan);
@@ -42,6 +43,8 @@ private:
     std::condition_variable m_cv;
     std::vector<Job> m_wanted;
     std::map<uint64_t, FileScan> m_results;
+    uint64_t m_current = 0;          // the job being scanned, 0 for none
+    std::atomic<bool> m_stop{false}; // ...which is no longer wanted
     bool m_quit = false;
     std::thread m_thread;
 };
