@@ -17,6 +17,9 @@ namespace tw::audio {
 
 namespace {
 constexpr int kChunkFrames = 8192;
+// A run's first piece is smaller, so that it is heard sooner, yet more than
+// the server waits for before it plays (50 ms).
+constexpr int kFirstChunkFrames = 4096;
 // While sound runs steadily the output wakes the engine when it wants more;
 // until it runs (start, drain) the engine looks more often, so that the
 // position it reports starts moving when the sound does.
@@ -544,7 +547,8 @@ void Engine::pump()
         const int64_t writable = s.out->writableFrames();
         if (writable <= 0)
             break;
-        const int n = produce(s.buf.data(), int(std::min<int64_t>(writable, kChunkFrames)));
+        const int chunk = s.outWritten == 0 ? kFirstChunkFrames : kChunkFrames;
+        const int n = produce(s.buf.data(), int(std::min<int64_t>(writable, chunk)));
         if (n == 0) {
             s.inputDone = true;
             break;
