@@ -137,8 +137,8 @@ TEST_F(PlayerSeamless, TracksFollowWithoutAHoleAndChangePitchAtTheirJoin)
     ASSERT_TRUE(log.waitFor("end", 8000, 3)) << log.events.join(", ").toStdString();
     pumpFor(200);
 
-    // The first file is announced while it starts; each end follows as the
-    // design has it, the next file taken up in its handler.
+    // The first file is announced while it starts; each join is told as any
+    // end is, the next file taken up in its handler.
     const QStringList join{"state 2>0", "end", "stream", "state 0>2"};
     const QStringList expected = join + join + QStringList{"state 2>0", "end"};
     ASSERT_EQ(log.events.size(), expected.size() + 2) << log.events.join(", ").toStdString();
