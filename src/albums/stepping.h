@@ -16,7 +16,9 @@ void NextTrack(App &app);
 QString nextTrackPath(const App &app);
 // Hands the player the file that follows the current track, so that it
 // follows without a gap; none in intro mode, whose tracks are cut short.
-// Called whenever the answer may have changed.
+// Called whenever the answer may have changed. Known gap: files that come
+// or go in the next album's folder before the end are not seen; NextTrack
+// then opens its own choice, and the prepared file is heard for a moment.
 void prepareNextTrack(App &app);
 void PrevTrack(App &app);
 void NextAlbum(App &app);

@@ -30,7 +30,7 @@ MediaPlayer::MediaPlayer(QObject *parent) : QObject(parent)
 
 // The engine thread ends before anything else goes; events still queued
 // for this object are dropped with it.
-MediaPlayer::~MediaPlayer() = default;
+MediaPlayer::~MediaPlayer() { m_engine.reset(); }
 
 void MediaPlayer::postSignal(std::function<void()> emitter)
 {
