@@ -5,8 +5,16 @@
 //     the player's engine in this process against `mpg123 -o pulse`.
 //     Target: ratio at most 1.1.
 //  2. Delay from Pause() to silence at the sink's monitor. Target: < 50 ms.
-//  3. Time setFileName takes for a 10-minute file, whose length the player
-//     scans behind the call. Target: < 100 ms.
+//  3. Silence between tracks that follow each other (the next one named
+//     ahead, as the program does), at the monitor. Target: < 5 ms.
+//  4. From opening and playing another file (what a key does) to its first
+//     sound at the monitor (when the recorder hands it over: its own 5 ms
+//     latency included), the median of switches back and forth between two
+//     tones. Target: < 20 ms.
+//  5. Playback streams of this process on the server after all of it.
+//     Target: 1.
+// Each figure is printed with its target; the summary comes last, and the
+// exit status is 1 when a target is missed.
 #include "platform/mediaplayer.h"
 
 #include <QCoreApplication>
@@ -44,11 +52,11 @@ bool run(const QString &program, const QStringList &args)
     return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-bool makeTone(const QString &dir, const QString &mp3, double seconds)
+bool makeTone(const QString &dir, const QString &mp3, double seconds, int frequency = 440)
 {
     const QString wav = dir + "/tone.wav";
-    return run("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", QString::number(seconds), "sine",
-                       "440", "vol", "0.5"})
+    return run("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", QString::number(seconds),
+                       "sine", QString::number(frequency), "vol", "0.5"})
            && run("lame", {"--quiet", "-b", "128", wav, mp3});
 }
 
@@ -118,18 +126,113 @@ struct Recorder {
                 return m.wall - double(m.frames - f) / kRate;
         return -1;
     }
+    // Wall time at which the recorder had handed over frame f: later than
+    // it was heard by at most the recorder's own latency.
+    double arrivalOf(int64_t f) const
+    {
+        for (const Mark &m : marks)
+            if (m.frames > f)
+                return m.wall;
+        return -1;
+    }
+    bool start(const QString &sink, QElapsedTimer &clock)
+    {
+        proc.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                             "--latency-msec=5"});
+        if (!proc.waitForStarted(5000))
+            return false;
+        // An idle null sink renders up to two seconds ahead: let it settle
+        // on the recorder's small latency first.
+        const double until = clock.nsecsElapsed() / 1e9 + 2.2;
+        while (clock.nsecsElapsed() / 1e9 < until) {
+            poll(clock);
+            QThread::usleep(500);
+        }
+        return true;
+    }
+    ~Recorder()
+    {
+        proc.kill();
+        proc.waitForFinished(2000);
+    }
+    int64_t firstLoud(int64_t from) const
+    {
+        for (int64_t f = from; f < frames(); ++f)
+            if (std::abs(at(f)) > 0.1f)
+                return f;
+        return -1;
+    }
+    int64_t lastLoud() const
+    {
+        for (int64_t f = frames() - 1; f >= 0; --f)
+            if (std::abs(at(f)) > 0.1f)
+                return f;
+        return -1;
+    }
+    // The longest run of frames without sound in [from, to).
+    int64_t longestSilence(int64_t from, int64_t to) const
+    {
+        int64_t best = 0, run = 0;
+        for (int64_t f = from; f < to; ++f) {
+            run = std::abs(at(f)) < 0.01f ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        return best;
+    }
+    // The first rising zero crossing from a frame on after which the signal
+    // keeps the given period (in frames) for three periods.
+    int64_t firstOfPeriod(int64_t from, double period) const
+    {
+        std::vector<double> c;
+        for (int64_t f = from; f + 1 < frames(); ++f)
+            if (at(f) < 0 && at(f + 1) >= 0)
+                c.push_back(double(f) + at(f) / (at(f) - at(f + 1)));
+        for (size_t j = 0; j + 3 < c.size(); ++j) {
+            bool fits = true;
+            for (size_t k = j; k < j + 3; ++k)
+                fits = fits && std::abs(c[k + 1] - c[k] - period) < 2.0;
+            if (fits)
+                return int64_t(c[j]);
+        }
+        return -1;
+    }
 };
 
-std::vector<double> pauseDelays(const QString &mp3, const QString &sink, int rounds)
+int ownStreams()
 {
-    std::vector<double> delays;
-    Recorder rec;
-    rec.proc.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
-                             "--latency-msec=5"});
-    if (!rec.proc.waitForStarted(5000))
-        return delays;
+    QProcess p;
+    p.start("pactl", {"list", "sink-inputs"});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return -1;
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return int(out.count(QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid())));
+}
+
+struct TrackFigures {
+    double gapMs = -1;
+    std::vector<double> keyMs;
+    int streams = -1;
+};
+
+// Tracks that follow each other, then switches between two files as keys
+// make them, on one player.
+TrackFigures trackFigures(const QString &dir, const QString &sink)
+{
+    TrackFigures fig;
+    QStringList album;
+    for (int f : {440, 550, 660, 770}) {
+        album << QStringLiteral("%1/track%2.mp3").arg(dir).arg(f);
+        if (!makeTone(dir, album.back(), 1.5, f))
+            return fig;
+    }
+    const QString low = dir + "/low.mp3", high = dir + "/high.mp3";
+    if (!makeTone(dir, low, 30.0, 440) || !makeTone(dir, high, 30.0, 880))
+        return fig;
     QElapsedTimer clock;
     clock.start();
+    Recorder rec;
+    if (!rec.start(sink, clock))
+        return fig;
     auto pumpFor = [&](double seconds) {
         const double until = clock.nsecsElapsed() / 1e9 + seconds;
         while (clock.nsecsElapsed() / 1e9 < until) {
@@ -137,9 +240,66 @@ std::vector<double> pauseDelays(const QString &mp3, const QString &sink, int rou
             QThread::usleep(500);
         }
     };
-    // An idle null sink renders up to two seconds ahead: let it settle on the
-    // recorder's small latency first.
-    pumpFor(2.2);
+
+    tw::MediaPlayer player;
+    int current = 0, ends = 0;
+    const auto conn = QObject::connect(&player, &tw::MediaPlayer::EndOfStream, [&] {
+        ++ends;
+        if (++current >= album.size())
+            return;
+        player.setFileName(album[current]);
+        player.Play();
+        player.setNextFileName(album.value(current + 1));
+    });
+    const int64_t from = rec.frames();
+    player.setFileName(album[0]);
+    player.Play();
+    player.setNextFileName(album[1]);
+    const double deadline = clock.nsecsElapsed() / 1e9 + 20;
+    while (ends < album.size() && clock.nsecsElapsed() / 1e9 < deadline)
+        pumpFor(0.01);
+    pumpFor(0.2);
+    QObject::disconnect(conn);
+    const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
+    if (ends == album.size() && onset >= 0)
+        fig.gapMs = rec.longestSilence(onset, last) * 1000.0 / kRate;
+
+    player.setFileName(low);
+    player.Play();
+    pumpFor(1.0);
+    for (int i = 0; i < 16; ++i) {
+        const bool toHigh = i % 2 == 0;
+        // Not in step with the sink's blocks.
+        pumpFor(0.5 + 0.037 * (i % 5));
+        const int64_t keyFrame = rec.frames();
+        const double keyAt = clock.nsecsElapsed() / 1e9;
+        player.setFileName(toHigh ? high : low);
+        player.Play();
+        pumpFor(0.35);
+        const int64_t f = rec.firstOfPeriod(keyFrame, kRate / (toHigh ? 880.0 : 440.0));
+        if (f >= 0)
+            fig.keyMs.push_back((rec.arrivalOf(f) - keyAt) * 1000.0);
+    }
+    fig.streams = ownStreams();
+    player.Stop();
+    return fig;
+}
+
+std::vector<double> pauseDelays(const QString &mp3, const QString &sink, int rounds)
+{
+    std::vector<double> delays;
+    QElapsedTimer clock;
+    clock.start();
+    Recorder rec;
+    if (!rec.start(sink, clock))
+        return delays;
+    auto pumpFor = [&](double seconds) {
+        const double until = clock.nsecsElapsed() / 1e9 + seconds;
+        while (clock.nsecsElapsed() / 1e9 < until) {
+            rec.poll(clock);
+            QThread::usleep(500);
+        }
+    };
 
     tw::MediaPlayer player;
     bool ready = false;
@@ -171,8 +331,6 @@ std::vector<double> pauseDelays(const QString &mp3, const QString &sink, int rou
             delays.push_back(std::max(0.0, rec.wallOf(silentFrom) - pausedAt) * 1000.0);
     }
     player.Stop();
-    rec.proc.kill();
-    rec.proc.waitForFinished(2000);
     return delays;
 }
 
@@ -226,9 +384,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_player: mpg123 -o pulse failed\n");
         return 1;
     }
+    const double cpuRatio = ours / theirs;
     std::printf("cpu playing 60 s at rate 1.0: tunewell %.3f s (%.1f s wall), mpg123 -o pulse %.3f s (%.1f s wall)\n",
                 ours, ourWall, theirs, theirWall);
-    std::printf("cpu ratio: %.2f (target <= 1.10)\n", ours / theirs);
+    std::printf("cpu ratio: %.2f (target <= 1.10)\n", cpuRatio);
 
     std::vector<double> delays = pauseDelays(mp3, sink, 7);
     if (delays.empty()) {
@@ -236,14 +395,41 @@ int main(int argc, char **argv)
         return 1;
     }
     std::sort(delays.begin(), delays.end());
-    std::printf("pause to silence: median %.1f ms, worst %.1f ms over %zu pauses (target < 50 ms)\n",
-                delays[delays.size() / 2], delays.back(), delays.size());
+    const double pauseMs = delays[delays.size() / 2];
+    std::printf("pause to silence: median %.1f ms, worst %.1f ms over %zu pauses (target < 50 ms)\n", pauseMs,
+                delays.back(), delays.size());
 
-    const double open = openMs(dir.path(), mp3);
-    if (open < 0) {
-        std::fprintf(stderr, "bench_player: could not write the ten-minute file\n");
+    TrackFigures tracks = trackFigures(dir.path(), sink);
+    if (tracks.gapMs < 0 || tracks.keyMs.size() < 8) {
+        std::fprintf(stderr, "bench_player: the tracks were not heard as asked (%zu switches heard)\n",
+                     tracks.keyMs.size());
         return 1;
     }
-    std::printf("setFileName of a ten-minute file: worst %.1f ms of 5 (target < 100 ms)\n", open);
-    return 0;
+    std::sort(tracks.keyMs.begin(), tracks.keyMs.end());
+    const double keyMs = tracks.keyMs[tracks.keyMs.size() / 2];
+    std::printf("silence between tracks: longest %.1f ms over 3 joins (target < 5 ms)\n", tracks.gapMs);
+    std::printf("key to first sound of the next track: median %.1f ms, best %.1f, worst %.1f over %zu switches "
+                "(target < 20 ms)\n",
+                keyMs, tracks.keyMs.front(), tracks.keyMs.back(), tracks.keyMs.size());
+    std::printf("playback streams of the player on the server: %d (target 1)\n", tracks.streams);
+    const double openWorst = openMs(dir.path(), mp3);
+    std::printf("setFileName of a ten-minute file: worst %.1f ms over 5 (target < 100 ms)\n", openWorst);
+
+    QStringList missed;
+    if (cpuRatio > 1.10)
+        missed << "cpu";
+    if (pauseMs >= 50)
+        missed << "pause";
+    if (tracks.gapMs >= 5)
+        missed << "silence between tracks";
+    if (keyMs >= 20)
+        missed << "key to sound";
+    if (tracks.streams != 1)
+        missed << "streams";
+    if (openWorst < 0 || openWorst >= 100)
+        missed << "open";
+    std::printf("figures: cpu ratio %.2f, pause %.1f ms, between tracks %.1f ms, key to sound %.1f ms, streams %d: %s\n",
+                cpuRatio, pauseMs, tracks.gapMs, keyMs, tracks.streams,
+                missed.isEmpty() ? "every target met" : qPrintable("missed: " + missed.join(", ")));
+    return missed.isEmpty() ? 0 : 1;
 }

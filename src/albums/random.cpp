@@ -50,6 +50,7 @@ void LeaveRandom(App &app)
     RandomOFF(app);
     showTrackCounter(app);
     st.RandomList.clear();
+    prepareNextTrack(app);
 }
 
 void buildCollectionList(App &app)
@@ -124,6 +125,7 @@ void OptCurrantClick(App &app)
         st.RandomList << randomEntry(st.CurAlbum, t);
     RandomiseList(app);
     showRandomLit(app);
+    prepareNextTrack(app);
 }
 
 void OptCollectionClick(App &app) { startCollection(app, false); }

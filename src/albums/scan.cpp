@@ -371,6 +371,7 @@ void ScanCollection(App &app, const QString &path)
     for (int i = 0; i < kAlbumButtons; ++i)
         ui.setAlbumButton(i, false, QString());
     st.List1.clear();
+    app.Mplay.clearNext(); // it named a track of the collection as it was
     clearCoverPicture(app);
     ui.DoEvents();
     st.RootLen = static_cast<int>(FixPath(root).size());

@@ -6,6 +6,7 @@
 #include "base/app.h"
 #include "core/trackload.h"
 #include "platform/mediaplayer.h"
+#include "platform/paths.h"
 
 #include <QFileInfo>
 
@@ -100,6 +101,43 @@ void NextTrack(App &app)
         return;
     }
     selectTrack(app, st.PlayListIndex < 0 ? 0 : st.PlayListIndex + 1);
+}
+
+QString nextTrackPath(const App &app)
+{
+    const PlayerState &st = app.st;
+    if (st.PlayList.isEmpty())
+        return {};
+    const auto path = [&](int album, const QStringList &files, int track) {
+        if (album < 0 || album >= albumCount(app) || track < 0 || track >= files.size())
+            return QString();
+        return FixPath(st.List1[album]) + files[track];
+    };
+    // The track an album opens at, as OpenAlbum and NewAlbum choose it.
+    const auto opening = [&](int album, int randomTrack) {
+        if (album < 0 || album >= albumCount(app) || !QFileInfo(st.List1[album]).isDir())
+            return QString();
+        const QStringList files = File1(st.List1[album]);
+        const int last = static_cast<int>(files.size()) - 1;
+        const int track = randomTrack >= 0 ? qMin(randomTrack, last) : st.StartAtLast ? last : 0;
+        return path(album, files, track);
+    };
+    if (st.RepeatOn)
+        return path(st.CurAlbum, st.PlayList, st.PlayListIndex);
+    if (st.RandomOn) {
+        if (st.RandomList.isEmpty())
+            return {};
+        const QString &entry = st.RandomList[wrapNext(st.RandomPos, static_cast<int>(st.RandomList.size()))];
+        return opening(randomEntryAlbum(entry), randomEntryTrack(entry));
+    }
+    if (st.PlayListIndex + 1 >= st.PlayList.size())
+        return opening(wrapNext(st.CurAlbum, albumCount(app)), -1);
+    return path(st.CurAlbum, st.PlayList, st.PlayListIndex < 0 ? 0 : st.PlayListIndex + 1);
+}
+
+void prepareNextTrack(App &app)
+{
+    app.Mplay.setNextFileName(app.st.IntroOn ? QString() : nextTrackPath(app));
 }
 
 void PrevTrack(App &app)

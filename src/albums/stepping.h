@@ -9,6 +9,17 @@ struct App;
 void OpenAlbum(App &app, int index);
 void NewAlbum(App &app);
 void NextTrack(App &app);
+// The file NextTrack would play now, found without changing anything: the
+// same track under repeat, the next entry of the random order, the next
+// track, or the first track of the next album. Empty when it would play
+// none or when only trying would tell.
+QString nextTrackPath(const App &app);
+// Hands the player the file that follows the current track, so that it
+// follows without a gap; none in intro mode, whose tracks are cut short.
+// Called whenever the answer may have changed. Known gap: files that come
+// or go in the next album's folder before the end are not seen; NextTrack
+// then opens its own choice, and the prepared file is heard for a moment.
+void prepareNextTrack(App &app);
 void PrevTrack(App &app);
 void NextAlbum(App &app);
 void PaintAlbumButtons(App &app);

@@ -124,7 +124,10 @@ void KeyPress(App &app, int keyCode)
     // Track and album steps show the pause button released first.
     if (keyCode == Cmd::NextTrack || keyCode == Cmd::PrevTrack || keyCode == Cmd::PrevAlbum || keyCode == Cmd::NextAlbum)
         app.ui.ShowFace(HotSpot::HsPause, Face::Ppause, 0);
-    if (command(app, keyCode))
+    const bool done = command(app, keyCode);
+    // A mode or a step may have changed what follows the current track.
+    prepareNextTrack(app);
+    if (done)
         app.ui.focusCommandTarget();
 }
 

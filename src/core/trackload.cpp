@@ -1,6 +1,7 @@
 #include "core/trackload.h"
 
 #include "albums/scan.h"
+#include "albums/stepping.h"
 #include "base/app.h"
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
@@ -83,6 +84,7 @@ void LoadTrack(App &app)
     ui.setLabelToolTip(Label::LbTrackName, displayText(opened));
     ui.setLabelToolTip(Label::LbAlbum, displayText(album));
     ui.setCaption(title);
+    prepareNextTrack(app);
     emit app.events.captionChanged(title);
     emit app.events.trackLoaded();
 }

@@ -30,12 +30,14 @@ MediaPlayer::MediaPlayer(QObject *parent) : QObject(parent)
 
 // The engine thread ends before anything else goes; events still queued
 // for this object are dropped with it.
-MediaPlayer::~MediaPlayer() = default;
+MediaPlayer::~MediaPlayer() { m_engine.reset(); }
 
 void MediaPlayer::postSignal(std::function<void()> emitter)
 {
     QMetaObject::invokeMethod(this, std::move(emitter), Qt::QueuedConnection);
 }
+
+quint64 MediaPlayer::newId() { return ++m_serial; }
 
 void MediaPlayer::pushTarget()
 {
@@ -45,11 +47,19 @@ void MediaPlayer::pushTarget()
         t.path = nativePath(m_fileName).toStdString();
     t.epoch = m_epoch;
     t.startPos = m_startPos;
-    t.mode = m_state == Playing ? audio::Mode::Playing : m_state == Paused ? audio::Mode::Paused : audio::Mode::Stopped;
+    // A file that has followed sounds on while its end event is handled.
+    t.mode = m_state == Playing || m_followed ? audio::Mode::Playing
+             : m_state == Paused              ? audio::Mode::Paused
+                                              : audio::Mode::Stopped;
     t.rate = m_rate;
     t.volume = m_volume;
     t.balance = m_balance;
     t.mute = m_mute;
+    if (m_open && !m_nextName.isEmpty()) {
+        t.nextGen = m_nextGen;
+        t.nextEpoch = m_nextEpoch;
+        t.nextPath = nativePath(m_nextName).toStdString();
+    }
     m_engine->setTarget(t);
 }
 
@@ -91,25 +101,50 @@ void MediaPlayer::closeFile()
     m_open = false;
     m_duration = -1.0;
     m_startPos = 0.0;
-    ++m_gen;
-    ++m_epoch;
+    m_gen = newId();
+    m_epoch = newId();
 }
 
 void MediaPlayer::setFileName(const QString &path)
 {
+    if (m_followed && path == m_fileName) {
+        // The file that has just followed is taken up: it plays on.
+        if (m_duration >= 0)
+            postSignal([this] { emit NewStream(); });
+        return;
+    }
+    m_followed = false;
     setState(Stopped);
     if (path.isEmpty() || !audio::looksLikeMpegAudio(path)) {
         closeFile();
     } else {
+        // The prepared file is open already: the engine takes it as it is.
+        const bool prepared = path == m_nextName && m_nextGen != 0;
         m_fileName = path;
         m_open = true;
         m_duration = -1.0;  // known when NewStream comes
         m_startPos = 0.0;
-        ++m_gen;
-        ++m_epoch;
+        m_gen = prepared ? m_nextGen : newId();
+        m_epoch = newId();
     }
+    m_nextName.clear();
+    m_nextGen = m_nextEpoch = 0;
     pushTarget();
 }
+
+QString MediaPlayer::NextFileName() const { return m_nextName; }
+
+void MediaPlayer::setNextFileName(const QString &path)
+{
+    if (path == m_nextName)
+        return;
+    m_nextName = path;
+    m_nextGen = path.isEmpty() ? 0 : newId();
+    m_nextEpoch = path.isEmpty() ? 0 : newId();
+    pushTarget();
+}
+
+void MediaPlayer::clearNext() { setNextFileName(QString()); }
 
 double MediaPlayer::CurrentPosition() const
 {
@@ -131,9 +166,12 @@ void MediaPlayer::setCurrentPosition(double seconds)
 {
     if (!m_open || !std::isfinite(seconds))
         return;
+    if (m_followed && seconds <= 0)
+        return;  // the file that has just followed is at its start already
+    m_followed = false;
     m_startPos = std::max(0.0, seconds);
     m_pausedPos = m_startPos;
-    ++m_epoch;
+    m_epoch = newId();
     pushTarget();
 }
 
@@ -143,7 +181,10 @@ void MediaPlayer::setRate(double rate)
 {
     if (!std::isfinite(rate))
         return;
-    m_rate = std::clamp(rate, 0.5, 4.0);
+    rate = std::clamp(rate, 0.5, 4.0);
+    if (rate == m_rate)
+        return;
+    m_rate = rate;
     pushTarget();
 }
 
@@ -161,8 +202,11 @@ void MediaPlayer::Play()
 {
     if (!m_open || m_state == Playing)
         return;
-    if (m_state == Stopped)
-        ++m_epoch;  // start afresh from the stopped position
+    if (m_followed) {
+        m_followed = false;  // it sounds already: carry on
+    } else if (m_state == Stopped) {
+        m_epoch = newId();  // start afresh from the stopped position
+    }
     setState(Playing);
     pushTarget();
 }
@@ -181,14 +225,60 @@ void MediaPlayer::Stop()
 {
     if (!m_open)
         return;
+    m_followed = false;
     m_startPos = 0.0;
-    ++m_epoch;
+    m_epoch = newId();
     setState(Stopped);
     pushTarget();
 }
 
+// The end of the open file: stopped at position 0, the file stays open.
+void MediaPlayer::endTrack()
+{
+    m_followed = false;
+    m_startPos = 0.0;
+    m_epoch = newId();
+    setState(Stopped);
+    pushTarget();
+    postSignal([this] { emit EndOfStream(0); });
+}
+
+void MediaPlayer::onNextHeard(const audio::EngineEvent &event)
+{
+    if (event.fromGen != m_gen || event.fromEpoch != m_epoch)
+        return;  // the open file has changed or moved since
+    if (event.gen != m_nextGen || m_state == Stopped) {
+        // Not the file wanted next after all: the end, as without it.
+        endTrack();
+        return;
+    }
+    m_fileName = m_nextName;
+    m_gen = event.gen;
+    m_epoch = event.epoch;
+    m_duration = event.duration;
+    m_startPos = 0.0;
+    m_nextName.clear();
+    m_nextGen = m_nextEpoch = 0;
+    m_followed = true;
+    setState(Stopped);
+    pushTarget();
+    postSignal([this] {
+        emit EndOfStream(0);
+        if (m_followed) {
+            // Nobody took it up: it stops as any file at its end.
+            m_followed = false;
+            m_epoch = newId();
+            pushTarget();
+        }
+    });
+}
+
 void MediaPlayer::onEngineEvent(const audio::EngineEvent &event)
 {
+    if (event.kind == audio::EngineEvent::NextHeard) {
+        onNextHeard(event);
+        return;
+    }
     if (event.gen != m_gen)
         return;  // about a file that is no longer open
     switch (event.kind) {
@@ -199,29 +289,29 @@ void MediaPlayer::onEngineEvent(const audio::EngineEvent &event)
     case audio::EngineEvent::OpenFailed:
         // Accepted at first sight but not playable after all.
         m_duration = -1.0;
+        m_followed = false;
         setState(Stopped);
         m_startPos = 0.0;
-        ++m_epoch;
+        m_epoch = newId();
         pushTarget();
         emit Error();
         break;
     case audio::EngineEvent::Ended:
         if (event.epoch != m_epoch || m_state != Playing)
             return;
-        m_startPos = 0.0;
-        ++m_epoch;
-        setState(Stopped);
-        pushTarget();
-        postSignal([this] { emit EndOfStream(0); });
+        endTrack();
         break;
     case audio::EngineEvent::OutputFailed:
-        if (event.epoch != m_epoch || m_state == Stopped)
+        if (event.epoch != m_epoch || (m_state == Stopped && !m_followed))
             return;
+        m_followed = false;
         m_startPos = 0.0;
-        ++m_epoch;
+        m_epoch = newId();
         setState(Stopped);
         pushTarget();
         emit Error();
+        break;
+    case audio::EngineEvent::NextHeard:
         break;
     }
 }

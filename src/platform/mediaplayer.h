@@ -7,10 +7,22 @@
 // own; every signal reaches the owner's event loop queued, never from inside
 // a call, so no handler ever runs inside another. Reads right after writes
 // give what was written: FileName() after setFileName(), CurrentPosition()
-// after a seek or a stop, PlayState() after Play(), Pause() and Stop().
+// after a seek or a stop (while playing, plus what has been heard since),
+// PlayState() after Play(), Pause() and Stop().
 //
 // The play state is only ever 0 (stopped), 1 (paused) or 2 (playing); the
 // transient states 3 and above are never reported.
+//
+// Gapless: the owner may name the file that follows the open one
+// (setNextFileName). It is decoded ahead, and its first sample follows the
+// last one of the open file in the same stream. The end is told as for any
+// file, PlayStateChange(2, 0) and then EndOfStream, at the moment that first
+// sample is heard, and the next file is then the open one, at position 0.
+// It plays on only if a handler of EndOfStream takes it up: setFileName
+// with its path keeps it playing (NewStream follows at once) and Play
+// carries on where it is heard; a position of 0 asked for meanwhile changes
+// nothing. Anything else (another file, another position, Stop, or nothing
+// at all) stops it as an end would have.
 #include <QObject>
 #include <QString>
 
@@ -47,11 +59,17 @@ public:
     // The path as written when the file was accepted, else empty.
     QString FileName() const;
     void setFileName(const QString &path);
+    // The file prepared to follow the open one; empty for none. Opening
+    // another file drops it.
+    QString NextFileName() const;
+    void setNextFileName(const QString &path);
+    void clearNext();
     // Seconds of what is heard; negative while nothing is open, 0 after a
     // stop. A position at or beyond the duration ends the track.
     double CurrentPosition() const;
     void setCurrentPosition(double seconds);
     // 1.0 normal, 2.0 twice as fast with the pitch kept; clamped to [0.5, 4].
+    // Heard at once, without a hole; the rate it already has changes nothing.
     double Rate() const;
     void setRate(double rate);
     int PlayState() const;
@@ -68,13 +86,17 @@ signals:
     void Error();
 
 private:
+    quint64 newId();
     void setState(int state);
     void pushTarget();
     void postSignal(std::function<void()> emitter);
     void onEngineEvent(const audio::EngineEvent &event);
+    void onNextHeard(const audio::EngineEvent &event);
+    void endTrack();
     void closeFile();
 
     std::unique_ptr<audio::Engine> m_engine;
+    quint64 m_serial = 0;     // hands out generations and epochs
     QString m_fileName;
     bool m_open = false;
     quint64 m_gen = 0;        // one per file opened or closed
@@ -88,6 +110,12 @@ private:
     bool m_mute = false;
     double m_rate = 1.0;
     double m_property15 = 0.0;
+    QString m_nextName;       // set by setNextFileName, dropped by setFileName
+    quint64 m_nextGen = 0;
+    quint64 m_nextEpoch = 0;
+    // The next file has followed and sounds, and its end event has not been
+    // handled yet: set by onNextHeard, cleared by whatever takes it up.
+    bool m_followed = false;
 };
 
 } // namespace tw

@@ -6,6 +6,10 @@
 #include "skin/transblit.h"
 #include "support/playerfixture.h"
 
+#include <QFile>
+
+#include <functional>
+
 using namespace tw;
 using Where = std::pair<int, int>;
 
@@ -145,4 +149,65 @@ TEST_F(Stepping, AlbumButtonsShowPresentAndCurrent)
     OpenAlbum(*app, 30); // an album without a button: none is lit
     for (int k = 0; k < kAlbumButtons; ++k)
         EXPECT_EQ(shown(k), expected(k, false)) << k;
+}
+
+// What is handed to the player to follow the current track is what
+// NextTrack then plays, in every mode; intro mode hands over nothing.
+TEST_F(Stepping, PreparedNextIsWhatNextTrackPlays)
+{
+    music.addAlbum("a", 2);
+    music.addAlbum("b", 3);
+    music.addAlbum("c", 1);
+    start();
+    const auto at = [&](int album, int track) {
+        OpenAlbum(*app, album);
+        selectTrack(*app, track);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> set;
+    } rows[] = {
+        {"within an album", [&] { at(0, 0); }},
+        {"the last track: the next album", [&] { at(0, 1); }},
+        {"the last album: album 0", [&] { at(2, 0); }},
+        {"repeat", [&] { at(1, 1); KeyPress(*app, 82); }},
+        {"repeat off again", [&] { KeyPress(*app, 82); }},
+        {"random across the collection", [&] { KeyPress(*app, 191); }},
+        {"random at its last entry",
+         [&] {
+             while (app->st.RandomPos + 1 < app->st.RandomList.size())
+                 NextTrack(*app);
+         }},
+        {"random within the album", [&] { LeaveRandom(*app); at(1, 0); OptCurrantClick(*app); }},
+        {"the next album from its last track",
+         [&] {
+             LeaveRandom(*app);
+             at(0, 1);
+             app->st.StartAtLast = true;
+             prepareNextTrack(*app);
+         }},
+    };
+    for (const auto &r : rows) {
+        r.set();
+        const QString next = nextTrackPath(*app);
+        EXPECT_FALSE(next.isEmpty()) << r.what;
+        EXPECT_EQ(player.NextFileName(), next) << r.what;
+        NextTrack(*app);
+        EXPECT_EQ(player.FileName(), next) << r.what;
+    }
+    EXPECT_EQ(where(), Where(1, 2)); // the last row opened b at its last track
+
+    KeyPress(*app, 73); // intro mode cuts tracks short: nothing follows
+    EXPECT_EQ(player.NextFileName(), "");
+    KeyPress(*app, 73);
+    EXPECT_EQ(player.NextFileName(), music.path("c/01.mp3"));
+
+    // An album emptied since the scan: nothing to prepare, nothing plays.
+    for (const QString &name : {"01.mp3", "02.mp3", "03.mp3"})
+        QFile::remove(music.path("b/" + name));
+    at(0, 1);
+    EXPECT_EQ(nextTrackPath(*app), "");
+    EXPECT_EQ(player.NextFileName(), "");
+    NextTrack(*app);
+    EXPECT_EQ(player.FileName(), music.path("a/02.mp3"));
 }

@@ -143,6 +143,11 @@ TEST_F(PlayerContract, PositionFollowsPlayPauseAndSeekInVbr)
     double read = player->CurrentPosition();
     EXPECT_LE(read, clock.elapsed() / 1000.0 + 0.02);
 
+    player->setCurrentPosition(2.5);
+    // The new place at once; playing, the engine may already have run on
+    // from it by the time it is read.
+    EXPECT_GE(player->CurrentPosition(), 2.5);
+    EXPECT_LT(player->CurrentPosition(), 2.55);
     clock.restart();
     player->setCurrentPosition(2.5);
     read = player->CurrentPosition();
@@ -306,4 +311,74 @@ TEST_F(PlayerContract, BigFileIsAcceptedWithoutWaitingForTheScan)
     ASSERT_TRUE(log.waitFor("stream", 10000));
     EXPECT_GT(player->Duration(), 600.0);
     EXPECT_LT(player->Duration(), 615.0);  // each piece brings its padding
+}
+
+// The file named next follows at the end, told as an end; it plays on only
+// if the end's handler takes it up (by opening it, as the program does,
+// after a restart to 0 under repeat), however long the handler takes.
+// A file that cannot follow (another sample rate, not audio) ends the
+// current one as if none was named.
+TEST_F(PlayerContract, TheNextFileFollowsAndPlaysOnWhenTakenUp)
+{
+    const QString mpeg2File = dir->filePath("mpeg2.mp3"), text = dir->filePath("text.mp3");
+    ASSERT_TRUE(makeTone(mpeg2File, mpeg2(1.0)));
+    ASSERT_TRUE(writeFile(text, "not audio\n"));
+    enum Handler { TakeUp, RestartAndTakeUp, Nothing };
+    const struct {
+        QString next;
+        Handler handler;
+        bool follows;
+    } cases[] = {
+        {cbr, TakeUp, true},
+        {shortCbr, RestartAndTakeUp, true},
+        {cbr, Nothing, true},
+        {mpeg2File, TakeUp, false},
+        {text, TakeUp, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.next.toStdString() + " handler " + std::to_string(c.handler));
+        auto p = std::make_unique<MediaPlayer>();
+        EventLog events;
+        events.attach(*p);
+        QString openAtEnd;
+        QObject::connect(p.get(), &MediaPlayer::EndOfStream, [&] {
+            openAtEnd = p->FileName();
+            if (c.handler == Nothing)
+                return;
+            QThread::msleep(300);  // a handler that takes its time
+            if (c.handler == RestartAndTakeUp)
+                p->setCurrentPosition(0);
+            p->setFileName(c.next);
+            p->Play();
+        });
+        p->setFileName(shortCbr);
+        ASSERT_TRUE(events.waitFor("stream", 5000));
+        p->setNextFileName(c.next);
+        EXPECT_EQ(p->NextFileName(), c.next);
+        p->Play();
+        ASSERT_TRUE(events.waitFor("end", 5000));
+        EXPECT_EQ(openAtEnd, c.follows ? c.next : shortCbr);
+        pumpFor(100);
+        EXPECT_EQ(p->NextFileName(), "");
+        if (c.handler == Nothing) {
+            EXPECT_EQ(p->PlayState(), 0);
+            pumpFor(300);
+            EXPECT_DOUBLE_EQ(p->CurrentPosition(), 0);
+            EXPECT_EQ(events.count("end"), 1);
+            continue;
+        }
+        if (c.next == text) {
+            EXPECT_EQ(p->FileName(), "");  // refused when opened
+            continue;
+        }
+        EXPECT_EQ(p->FileName(), c.next);
+        EXPECT_EQ(p->PlayState(), 2);
+        // Went on through the handler's time, or started when opened.
+        if (c.follows)
+            EXPECT_GT(p->CurrentPosition(), 0.25);
+        else
+            EXPECT_LT(p->CurrentPosition(), 0.25);
+        ASSERT_TRUE(events.waitFor("stream", 2000, 2));
+        EXPECT_GT(p->Duration(), 0.9);
+    }
 }

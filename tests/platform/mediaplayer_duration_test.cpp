@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -61,17 +62,27 @@ TEST(Duration, ExactForCbrVbrAndMpeg2)
         EXPECT_TRUE(looksLikeMpegAudio(path)) << c.name;
         Decoder d;
         ASSERT_TRUE(d.open(nativePath(path).constData())) << c.name;
+        // The encoder's frame count gives the length at once; without it the
+        // length comes from a scan.
+        const bool tagged = QString(c.name) != "vbr-notag.mp3";
+        EXPECT_EQ(d.lengthExact(), tagged) << c.name;
+        if (!tagged)
+            d.adopt(scanFile(nativePath(path).toStdString()));
+        ASSERT_TRUE(d.lengthExact()) << c.name;
         const double duration = double(d.length()) / d.sampleRate();
         EXPECT_EQ(d.sampleRate(), c.spec.sampleRate) << c.name;
         EXPECT_NEAR(duration, decodedSeconds(path, d.sampleRate()), 0.05) << c.name;
         // With the encoder's header the padding is known: the length is the
         // tone's own. Without it, at most the padding (under 0.1 s) more.
-        if (QString(c.name) != "vbr-notag.mp3")
+        if (tagged)
             EXPECT_NEAR(duration, 3.3, 0.05) << c.name;
         else
             EXPECT_NEAR(duration, 3.35, 0.06) << c.name;
         // ... and it is what decoding gives.
         EXPECT_EQ(int64_t(decodeAll(d).size() / 2), d.length()) << c.name;
+        // A scan told to stop (its file no longer wanted) gives nothing.
+        const std::atomic<bool> stop{true};
+        EXPECT_FALSE(scanFile(nativePath(path).toStdString(), &stop).ok) << c.name;
     }
 }
 
@@ -85,20 +96,28 @@ TEST(Duration, SeeksInVbrLandOnTheSampleAsked)
     ASSERT_TRUE(whole.open(nativePath(path).constData()));
     const std::vector<float> all = decodeAll(whole);
 
-    Decoder d;
-    ASSERT_TRUE(d.open(nativePath(path).constData()));
-    std::vector<float> buf(1000 * 2);
-    for (int64_t frame : {int64_t(54321), int64_t(200000), int64_t(12), int64_t(100000)}) {
-        d.seek(frame);
-        EXPECT_EQ(d.position(), frame);
-        ASSERT_EQ(d.read(buf.data(), 1000), 1000);
-        double worst = 0;
-        for (int i = 0; i < 2000; ++i)
-            worst = std::max(worst, double(std::abs(buf[i] - all[size_t(2 * frame + i)])));
-        EXPECT_LT(worst, 1e-3) << "at frame " << frame;
+    // Without an index a seek reads its way to the place; with a scan's
+    // index, taken while decoding, it jumps there. Both land on the sample.
+    for (const bool indexed : {false, true}) {
+        Decoder d;
+        ASSERT_TRUE(d.open(nativePath(path).constData()));
+        std::vector<float> buf(1000 * 2);
+        if (indexed) {
+            ASSERT_EQ(d.read(buf.data(), 1000), 1000);
+            d.adopt(scanFile(nativePath(path).toStdString()));
+        }
+        for (int64_t frame : {int64_t(54321), int64_t(200000), int64_t(12), int64_t(100000)}) {
+            d.seek(frame);
+            EXPECT_EQ(d.position(), frame);
+            ASSERT_EQ(d.read(buf.data(), 1000), 1000);
+            double worst = 0;
+            for (int i = 0; i < 2000; ++i)
+                worst = std::max(worst, double(std::abs(buf[i] - all[size_t(2 * frame + i)])));
+            EXPECT_LT(worst, 1e-3) << "at frame " << frame << (indexed ? " with the index" : "");
+        }
+        d.seek(d.length() + 100);  // beyond the end: nothing more
+        EXPECT_EQ(d.read(buf.data(), 1000), 0);
     }
-    d.seek(d.length() + 100);  // beyond the end: nothing more
-    EXPECT_EQ(d.read(buf.data(), 1000), 0);
 }
 
 TEST(Probe, FrameHeadersAndTags)

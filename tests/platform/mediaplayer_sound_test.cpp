@@ -2,6 +2,7 @@
 // environment starts with a null sink, and the sink's monitor is recorded.
 #include "mediaplayer_harness.h"
 
+#include "support/monitor.h"
 #include "support/mp3gen.h"
 
 #include <QDir>
@@ -21,98 +22,7 @@ using namespace tw;
 using namespace tw::test;
 
 namespace {
-
-constexpr int kRate = 44100;
-
-// Records the monitor of the sink as 16-bit stereo while the event loop runs.
-class Recorder {
-public:
-    bool start(const QString &sink)
-    {
-        QObject::connect(&m_proc, &QProcess::readyReadStandardOutput,
-                         [this] { m_data += m_proc.readAllStandardOutput(); });
-        m_proc.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100",
-                               "--channels=2", "--latency-msec=10"});
-        return m_proc.waitForStarted(5000);
-    }
-    ~Recorder()
-    {
-        m_proc.kill();
-        m_proc.waitForFinished(2000);
-    }
-    int64_t frames() const { return m_data.size() / 4; }
-    float at(int64_t frame, int ch) const
-    {
-        const auto *s = reinterpret_cast<const int16_t *>(m_data.constData());
-        return s[2 * frame + ch] / 32768.0f;
-    }
-    // First and last frame louder than the threshold, from a frame on.
-    int64_t firstLoud(int64_t from = 0, float threshold = 0.1f) const
-    {
-        for (int64_t f = from; f < frames(); ++f)
-            if (std::abs(at(f, 0)) > threshold || std::abs(at(f, 1)) > threshold)
-                return f;
-        return -1;
-    }
-    int64_t lastLoud(float threshold = 0.1f) const
-    {
-        for (int64_t f = frames() - 1; f >= 0; --f)
-            if (std::abs(at(f, 0)) > threshold || std::abs(at(f, 1)) > threshold)
-                return f;
-        return -1;
-    }
-
-    // Level in dBFS: the median of 10 ms blocks, so that a scheduling gap
-    // in the recording does not count.
-    double levelDb(int64_t from, int64_t to, int ch) const
-    {
-        std::vector<double> blocks;
-        const int block = kRate / 100;
-        for (int64_t b = from; b + block <= to; b += block) {
-            double sum = 0;
-            for (int64_t f = b; f < b + block; ++f)
-                sum += double(at(f, ch)) * at(f, ch);
-            blocks.push_back(sum / block);
-        }
-        if (blocks.empty())
-            return -999;
-        std::nth_element(blocks.begin(), blocks.begin() + blocks.size() / 2, blocks.end());
-        const double ms = blocks[blocks.size() / 2];
-        return ms > 0 ? 10 * std::log10(ms) : -200;
-    }
-
-    // Frequency from interpolated zero crossings, the median of 100 ms blocks.
-    double frequency(int64_t from, int64_t to, int ch) const
-    {
-        std::vector<double> estimates;
-        const int block = kRate / 10;
-        for (int64_t b = from; b + block <= to; b += block) {
-            double first = -1, last = -1;
-            int crossings = 0;
-            for (int64_t f = b; f + 1 < b + block; ++f) {
-                const float x0 = at(f, ch), x1 = at(f + 1, ch);
-                if (x0 < 0 && x1 >= 0) {
-                    const double t = f + x0 / (x0 - x1);
-                    if (first < 0)
-                        first = t;
-                    last = t;
-                    ++crossings;
-                }
-            }
-            if (crossings > 2)
-                estimates.push_back((crossings - 1) * double(kRate) / (last - first));
-        }
-        if (estimates.empty())
-            return 0;
-        std::nth_element(estimates.begin(), estimates.begin() + estimates.size() / 2, estimates.end());
-        return estimates[estimates.size() / 2];
-    }
-
-private:
-    QProcess m_proc;
-    QByteArray m_data;
-};
-
+constexpr int kRate = kMonitorRate;
 } // namespace
 
 class PlayerSound : public ::testing::Test {
@@ -121,19 +31,12 @@ protected:
     {
         ensureApp();
         dir = std::make_unique<QTemporaryDir>();
-        const QString sink = qEnvironmentVariable("TUNEWELL_TEST_SINK");
+        const QString sink = testSink();
         if (sink.isEmpty())
             return;
-        // ctest runs test programs side by side: only one may sound into the
-        // shared sink at a time, or each hears the other.
-        lock = std::make_unique<QLockFile>(QDir::tempPath() + "/tunewell-sound-test.lock");
-        lock->setStaleLockTime(0);
-        lock->lock();
-        recorder = std::make_unique<Recorder>();
+        lock = takeSoundTurn();
+        recorder = std::make_unique<Monitor>();
         recorderOk = recorder->start(sink);
-        // An idle null sink renders up to two seconds ahead; the recorder's
-        // small latency takes over only once that block has run out.
-        pumpFor(2200);
     }
     static void TearDownTestSuite()
     {
@@ -144,7 +47,7 @@ protected:
 
     void SetUp() override
     {
-        sink = qEnvironmentVariable("TUNEWELL_TEST_SINK");
+        sink = testSink();
         if (sink.isEmpty())
             GTEST_SKIP() << "no test sound server (run under scripts/test-env)";
         ASSERT_TRUE(qEnvironmentVariable("TUNEWELL_AUDIO").isEmpty());
@@ -161,7 +64,7 @@ protected:
     }
 
     static std::unique_ptr<QTemporaryDir> dir;
-    static std::unique_ptr<Recorder> recorder;
+    static std::unique_ptr<Monitor> recorder;
     static std::unique_ptr<QLockFile> lock;
     static bool recorderOk;
     QString sink;
@@ -170,7 +73,7 @@ protected:
 };
 
 std::unique_ptr<QTemporaryDir> PlayerSound::dir;
-std::unique_ptr<Recorder> PlayerSound::recorder;
+std::unique_ptr<Monitor> PlayerSound::recorder;
 std::unique_ptr<QLockFile> PlayerSound::lock;
 bool PlayerSound::recorderOk = false;
 
@@ -182,7 +85,7 @@ TEST_F(PlayerSound, ToneLevelBalanceAndMuteAsHeard)
     ASSERT_TRUE(makeTone(path, cbr128(7.0)));
     openAndWait(path);
     pumpFor(200);
-    Recorder &rec = *recorder;
+    Monitor &rec = *recorder;
     const int64_t from = rec.frames();
     const struct {
         int volume, balance;
@@ -233,7 +136,7 @@ TEST_F(PlayerSound, DoubleSpeedKeepsThePitchAndHalvesTheTime)
     ASSERT_TRUE(makeTone(path, cbr128(4.0)));
     openAndWait(path);
     pumpFor(200);
-    Recorder &rec = *recorder;
+    Monitor &rec = *recorder;
     const int64_t from = rec.frames();
     player->setRate(2.0);
     QElapsedTimer clock;
@@ -256,12 +159,12 @@ TEST_F(PlayerSound, PositionIsWhatIsHeard)
 {
     QTemporaryDir tmp;
     const QString wav = tmp.filePath("late.wav"), path = dir->filePath("late.mp3");
-    ASSERT_TRUE(runProgram("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "2", "sine",
-                                   "440", "vol", "0.5", "pad", "1", "0"}));
+    ASSERT_TRUE(runProgram("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "2", "sine", "440",
+                                   "vol", "0.5", "pad", "1", "0"}));
     ASSERT_TRUE(runProgram("lame", {"--quiet", "-b", "128", wav, path}));
     openAndWait(path);
     pumpFor(200);
-    Recorder &rec = *recorder;
+    Monitor &rec = *recorder;
     const int64_t from = rec.frames();
 
     // (wall time, position read, frames recorded) while it plays.
@@ -307,7 +210,7 @@ TEST_F(PlayerSound, VolumeAndMuteAreHeardWithin50Ms)
     ASSERT_TRUE(makeTone(path, cbr128(3.0)));
     openAndWait(path);
     pumpFor(200);
-    Recorder &rec = *recorder;
+    Monitor &rec = *recorder;
     const int64_t from = rec.frames();
 
     // (wall time, frames recorded), to put recorded frames on the clock.

@@ -44,18 +44,26 @@ TEST(Mixer, MuteSilencesWhateverTheVolume)
     }
 }
 
-// What is heard at an output frame, when the output ran at two speeds.
-TEST(PositionMap, FollowsRateChangesAndLatency)
+// What is heard at an output frame, when the output ran at two speeds and
+// a second track followed the first in the same run.
+TEST(PositionMap, FollowsRateChangesLatencyAndTheNextTrack)
 {
     PositionMap m;
-    m.reset(1000);
-    EXPECT_DOUBLE_EQ(m.fileFrameAt(0), 1000);
-    m.add(0, 1000, 1.0);
-    m.add(500, 1500, 1.0);    // goes straight on: merged
-    m.add(1000, 2000, 2.0);   // double speed from here
-    m.add(1500, 3000, 1.0);
-    EXPECT_DOUBLE_EQ(m.peek(1200), 2400);
-    EXPECT_DOUBLE_EQ(m.fileFrameAt(250), 1250);
-    EXPECT_DOUBLE_EQ(m.fileFrameAt(1250), 2500);
-    EXPECT_DOUBLE_EQ(m.fileFrameAt(1600), 3100);
+    m.reset({7, 1000});
+    EXPECT_DOUBLE_EQ(m.at(0).frame, 1000);
+    m.add(0, 7, 1000, 1.0);
+    m.add(500, 7, 1500, 1.0);    // goes straight on: merged
+    m.add(1000, 7, 2000, 2.0);   // double speed from here
+    m.add(1500, 7, 3000, 1.0);
+    m.add(2000, 8, 0, 1.0);      // the next track follows
+    EXPECT_DOUBLE_EQ(m.peek(1200).frame, 2400);
+    EXPECT_EQ(m.nextTrackStart(1200), 2000);
+    EXPECT_DOUBLE_EQ(m.at(250).frame, 1250);
+    EXPECT_DOUBLE_EQ(m.at(1250).frame, 2500);
+    const PositionMap::Place before = m.at(1999), after = m.at(2100);
+    EXPECT_EQ(before.track, 7u);
+    EXPECT_DOUBLE_EQ(before.frame, 3499);
+    EXPECT_EQ(after.track, 8u);
+    EXPECT_DOUBLE_EQ(after.frame, 100);
+    EXPECT_EQ(m.nextTrackStart(2100), -1);
 }

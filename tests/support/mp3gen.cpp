@@ -42,6 +42,34 @@ bool makeTone(const QString &path, const ToneSpec &spec)
     return runProgram(QStringLiteral("lame"), args);
 }
 
+bool makeLevelClock(const QString &path, int seconds)
+{
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        return false;
+    // 440 whole periods a second: the pieces join in phase.
+    QStringList pieces;
+    for (const char *vol : {"0.5", "0.25"}) {
+        const QString wav = tmp.filePath(QStringLiteral("%1.wav").arg(vol));
+        if (!runProgram(QStringLiteral("sox"), {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("-r"),
+                                                 QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+                                                 QStringLiteral("-b"), QStringLiteral("16"), wav,
+                                                 QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
+                                                 QStringLiteral("440"), QStringLiteral("vol"), QString::fromLatin1(vol)}))
+            return false;
+        pieces << wav;
+    }
+    QStringList args{QStringLiteral("-D")};
+    for (int i = 0; i < seconds; ++i)
+        args << pieces[i % 2];
+    const QString wav = tmp.filePath(QStringLiteral("clock.wav"));
+    args << wav;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return runProgram(QStringLiteral("sox"), args) &&
+           runProgram(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"),
+                                              wav, path});
+}
+
 ToneSpec cbr128(double seconds)
 {
     ToneSpec s;

@@ -22,6 +22,10 @@ bool runProgram(const QString &program, const QStringList &args, QString *output
 // when sox or lame are missing or fail.
 bool makeTone(const QString &path, const ToneSpec &spec = {});
 
+// A 440 Hz tone whose level steps between half and quarter scale every
+// second of the file (phase kept): the steps tell the speed it plays at.
+bool makeLevelClock(const QString &path, int seconds);
+
 // Common kinds: CBR 128, VBR with a Xing header, MPEG-2 at 22050 Hz.
 ToneSpec cbr128(double seconds = 2.0);
 ToneSpec vbrXing(double seconds = 2.0);

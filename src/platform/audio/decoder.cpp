@@ -1,53 +1,140 @@
 #include "platform/audio/decoder.h"
 
+#include "platform/audio/mpegprobe.h"
+
 #include <mpg123.h>
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <memory>
 #include <mutex>
 
 namespace tw::audio {
 
 namespace {
+
 void initLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
 }
-} // namespace
 
-Decoder::Decoder()
+// Every handle decodes alike, so that a scan made on one fits another.
+mpg123_handle *newHandle()
 {
     initLibrary();
-    m_mh = mpg123_new(nullptr, nullptr);
-    if (!m_mh)
-        return;
+    mpg123_handle *mh = mpg123_new(nullptr, nullptr);
+    if (!mh)
+        return nullptr;
     // After a seek, decode enough frames ahead to refill the bit reservoir
     // (up to 511 bytes back, many frames of a quiet, low-rate passage), so
     // that the first samples heard are the right ones and not a click.
-    mpg123_param(m_mh, MPG123_PREFRAMES, 12, 0);
-    mpg123_param(m_mh, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0);
+    mpg123_param(mh, MPG123_PREFRAMES, 12, 0);
+    // Gapless: the encoder's delay and padding are cut, so that tracks cut
+    // from one recording join without a click.
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0);
     // Every rate the library knows, always as float stereo.
-    mpg123_format_none(m_mh);
+    mpg123_format_none(mh);
     const long *rates = nullptr;
     size_t count = 0;
     mpg123_rates(&rates, &count);
     for (size_t i = 0; i < count; ++i)
-        mpg123_format(m_mh, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
+        mpg123_format(mh, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    return mh;
 }
 
-Decoder::~Decoder()
+struct HandleDeleter {
+    void operator()(mpg123_handle *mh) const
+    {
+        mpg123_close(mh);
+        mpg123_delete(mh);
+    }
+};
+
+// The first bytes of the audio, past an ID3v2 tag.
+QByteArray audioHead(const std::string &nativePath)
 {
-    if (m_mh) {
-        mpg123_close(m_mh);
-        mpg123_delete(m_mh);
+    std::unique_ptr<FILE, int (*)(FILE *)> f(std::fopen(nativePath.c_str(), "rb"), &std::fclose);
+    if (!f)
+        return {};
+    QByteArray head(10, '\0');
+    head.resize(qsizetype(std::fread(head.data(), 1, 10, f.get())));
+    const qint64 start = audioStart(head);
+    if (std::fseek(f.get(), long(start), SEEK_SET) != 0)
+        return {};
+    QByteArray audio(4096, '\0');
+    audio.resize(qsizetype(std::fread(audio.data(), 1, 4096, f.get())));
+    return audio;
+}
+
+// The scan reads through these, so that it can be stopped between reads.
+struct ScanReader {
+    int fd = -1;
+    const std::atomic<bool> *stop = nullptr;
+};
+
+mpg123_ssize_t scanRead(void *handle, void *buf, size_t count)
+{
+    auto *r = static_cast<ScanReader *>(handle);
+    if (r->stop && r->stop->load(std::memory_order_relaxed))
+        return -1;
+    for (;;) {
+        const ssize_t n = ::read(r->fd, buf, count);
+        if (n >= 0 || errno != EINTR)
+            return n;
     }
 }
 
-bool Decoder::open(const char *nativePath)
+off_t scanSeek(void *handle, off_t offset, int whence)
 {
-    if (!m_mh || mpg123_open(m_mh, nativePath) != MPG123_OK)
-        return false;
-    if (mpg123_scan(m_mh) != MPG123_OK)
+    return ::lseek(static_cast<ScanReader *>(handle)->fd, offset, whence);
+}
+
+} // namespace
+
+FileScan scanFile(const std::string &nativePath, const std::atomic<bool> *stop)
+{
+    FileScan scan;
+    ScanReader reader{::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC), stop};
+    if (reader.fd < 0)
+        return scan;
+    std::unique_ptr<mpg123_handle, HandleDeleter> mh(newHandle());
+    const bool scanned = mh && mpg123_replace_reader_handle(mh.get(), scanRead, scanSeek, nullptr) == MPG123_OK &&
+                         mpg123_open_handle(mh.get(), &reader) == MPG123_OK && mpg123_scan(mh.get()) == MPG123_OK &&
+                         !(stop && stop->load());
+    const off_t len = scanned ? mpg123_length(mh.get()) : 0;
+    off_t *offsets = nullptr;
+    off_t step = 0;
+    size_t fill = 0;
+    if (len > 0 && mpg123_index(mh.get(), &offsets, &step, &fill) == MPG123_OK && offsets && fill > 0) {
+        scan.offsets.assign(offsets, offsets + fill);
+        scan.step = step;
+    }
+    mh.reset();
+    ::close(reader.fd);
+    if (len <= 0)
+        return scan;
+    scan.length = len;
+    scan.ok = true;
+    return scan;
+}
+
+Decoder::Decoder() : m_mh(newHandle()) {}
+
+Decoder::~Decoder()
+{
+    if (m_mh)
+        HandleDeleter()(m_mh);
+}
+
+bool Decoder::open(const std::string &nativePath)
+{
+    if (!m_mh || mpg123_open(m_mh, nativePath.c_str()) != MPG123_OK)
         return false;
     long rate = 0;
     int channels = 0, encoding = 0;
@@ -58,8 +145,23 @@ bool Decoder::open(const char *nativePath)
         return false;
     m_rate = int(rate);
     m_length = len;
+    // libmpg123 takes the frame count (and LAME's delay and padding) from
+    // that header; without one its length is a guess from the file size.
+    m_exact = statesFrameCount(audioHead(nativePath));
     seek(0);
     return true;
+}
+
+void Decoder::adopt(const FileScan &scan)
+{
+    if (!m_mh || !scan.ok)
+        return;
+    if (!scan.offsets.empty()) {
+        std::vector<off_t> copy = scan.offsets;
+        mpg123_set_index(m_mh, copy.data(), scan.step, copy.size());
+    }
+    m_length = scan.length;
+    m_exact = true;
 }
 
 int Decoder::read(float *out, int maxFrames)
@@ -90,8 +192,8 @@ void Decoder::seek(int64_t frame)
 {
     if (!m_mh)
         return;
-    frame = std::clamp<int64_t>(frame, 0, m_length);
-    if (frame >= m_length) {
+    frame = std::max<int64_t>(frame, 0);
+    if (m_exact && frame >= m_length) {
         m_pos = m_length;
         m_done = true;
         return;

@@ -1,11 +1,27 @@
 #pragma once
 // One open MP3 file decoded by libmpg123 to interleaved float stereo.
+#include <atomic>
 #include <cstdint>
-#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
 
 struct mpg123_handle_struct;
 
 namespace tw::audio {
+
+// What a full scan of a file finds: its exact length and a seek index.
+struct FileScan {
+    bool ok = false;
+    int64_t length = 0;          // frames, encoder delay and padding taken off
+    std::vector<off_t> offsets;  // byte offset of every step-th MPEG frame
+    off_t step = 0;
+};
+
+// Reads the whole file through libmpg123: never on the UI thread, and not
+// on the engine thread either (a long file takes a good part of a second).
+// A stop flag that becomes true ends the scan early, without a result.
+FileScan scanFile(const std::string &nativePath, const std::atomic<bool> *stop = nullptr);
 
 class Decoder {
 public:
@@ -14,29 +30,35 @@ public:
     Decoder(const Decoder &) = delete;
     Decoder &operator=(const Decoder &) = delete;
 
-    // Opens the file (path as the system spells it) and scans it for a full
-    // frame index, so that the length is exact and seeks land where asked,
-    // VBR files included. This reads the whole file: never call it on the UI
-    // thread.
-    bool open(const char *nativePath);
+    // Opens the file (path as the system spelling) reading only its first
+    // frames, so that sound can start at once. The length is exact from the
+    // start when the encoder wrote the frame count into the file (a Xing or
+    // Info header, as LAME does); otherwise it is an estimate until a scan
+    // is adopted.
+    bool open(const std::string &nativePath);
 
     int sampleRate() const { return m_rate; }
-    // Exact length in frames (samples per channel), encoder delay and
-    // padding taken off when the file's header tells them.
+    // Length in frames (samples per channel), encoder delay and padding
+    // taken off when the file's header tells them.
     int64_t length() const { return m_length; }
+    bool lengthExact() const { return m_exact; }
     // Frame at which the next read starts.
     int64_t position() const { return m_pos; }
 
     // Decodes up to maxFrames stereo frames; 0 at the end of the file (or at
     // an error that decoding cannot get past).
     int read(float *out, int maxFrames);
-    // Goes to the frame, clamped to [0, length].
+    // Goes to the frame, clamped to [0, length] once the length is exact.
     void seek(int64_t frame);
+    // Takes a scan of the same file: the exact length, and an index that
+    // makes every seek land at once instead of reading up to the place.
+    void adopt(const FileScan &scan);
 
 private:
     mpg123_handle_struct *m_mh = nullptr;
     int m_rate = 0;
     int64_t m_length = 0;
+    bool m_exact = false;
     int64_t m_pos = 0;
     bool m_done = false;
 };

@@ -1,10 +1,10 @@
 #pragma once
-// The engine thread: opens and scans files, decodes, stretches, mixes and
-// feeds the output. The owner describes what it wants (a Target) and the
-// engine brings itself there; the engine reports back through a callback
-// that runs on the engine thread and must only hand the event on.
+// The engine thread: opens files, decodes, stretches and feeds the output,
+// and lets the next track follow the current one in the same stream. The
+// owner describes what it wants (a Target) and the engine brings itself
+// there; the engine reports back through a callback that runs on the
+// engine thread and must only hand the event on.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,11 +17,14 @@ namespace tw::audio {
 class AudioOutput;
 class PulseOutput;
 class SilentOutput;
+class Scanner;
 
 enum class Mode { Stopped, Paused, Playing };
 
+// Generations and epochs are handed out by the owner from one counter, so
+// that no two name the same thing.
 struct Target {
-    uint64_t gen = 0;        // file generation: a new one opens targetPath
+    uint64_t gen = 0;        // file generation: a new one opens path
     std::string path;        // system spelling; empty: no file (a deep copy:
                              // nothing is shared between the threads)
     uint64_t epoch = 0;      // position generation: a new one jumps to startPos
@@ -31,14 +34,27 @@ struct Target {
     int volume = 0;
     int balance = 0;
     bool mute = false;
+    // The file that follows at the end, prepared ahead; empty: none. When
+    // its first sample is heard it becomes the current file under these.
+    uint64_t nextGen = 0;
+    uint64_t nextEpoch = 0;
+    std::string nextPath;
 };
 
 struct EngineEvent {
-    enum Kind { StreamReady, OpenFailed, Ended, OutputFailed };
+    enum Kind {
+        StreamReady,   // the file's exact duration is known
+        OpenFailed,
+        Ended,         // the last sample has been heard, nothing follows
+        OutputFailed,
+        NextHeard      // the prepared file's first sample has been heard
+    };
     Kind kind;
     uint64_t gen;
     uint64_t epoch;
-    double duration;
+    double duration;      // seconds; negative while not known exactly
+    uint64_t fromGen = 0; // NextHeard: the file that has ended
+    uint64_t fromEpoch = 0;
 };
 
 // What the engine last heard, for position reads on the owner's thread.
@@ -51,6 +67,10 @@ struct HeardPosition {
     double speed = 1.0;
     double horizon = 0.0;    // seconds of output still buffered at the stamp
     std::chrono::steady_clock::time_point stamp;
+    // The file that was heard to its end just before this one.
+    uint64_t endedGen = 0;
+    uint64_t endedEpoch = 0;
+    double endedSeconds = 0.0;
 };
 
 enum class Backend { Auto, Silent };
@@ -65,30 +85,40 @@ public:
     Engine &operator=(const Engine &) = delete;
 
     void setTarget(const Target &target);
-    // The position heard now, in seconds, for this gen and epoch; nullopt-
-    // like false when the engine has not got there yet.
+    // The position heard now, in seconds, for this gen and epoch; false
+    // when the engine has not got there yet.
     bool heardPosition(uint64_t gen, uint64_t epoch, double *seconds) const;
 
 private:
+    struct Source;
+    struct Place;
+
     void run();
     void wakeup();
     void reconcile(const Target &t);
-    void openFile(const Target &t);
-    void reposition(double seconds);
-    void changeRate(double rate);
-    void startOutput();
+    bool takeOrOpen(const Target &t);
+    bool prepareNext(const Target &t);
+    void updateScans();
+    void announce(Source &src);
+    Place heardPlace();
+    void seekTo(uint64_t track, double frame);
+    void startRun();
     void closeOutput();
     void pump();
-    int produce(float *out, int maxFrames, double *fileFrame, double *ratio);
-    // Reports what is heard, and returns the report.
-    HeardPosition publish(const Target &t);
-    void post(EngineEvent::Kind kind, double duration = 0.0);
+    bool joinNext();
+    int produce(float *out, int maxFrames);
+    void mapStretched(double inStart, int frames);
+    void checkEnd();
+    void heardJoin(uint64_t track);
+    HeardPosition publish();
+    void post(EngineEvent::Kind kind, double duration = -1.0);
 
     Listener m_listener;
     std::unique_ptr<SilentOutput> m_silent;
     std::unique_ptr<PulseOutput> m_pulse;  // absent when forced silent
+    std::unique_ptr<Scanner> m_scanner;
 
-    mutable std::mutex m_mutex;  // guards the three below
+    mutable std::mutex m_mutex;  // guards the four below
     Target m_target;
     uint64_t m_targetVersion = 0;
     bool m_quit = false;

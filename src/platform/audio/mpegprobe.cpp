@@ -72,6 +72,25 @@ qint64 audioStart(const QByteArray &head)
     return 10 + size + (footer ? 10 : 0);
 }
 
+bool statesFrameCount(const QByteArray &audio)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(audio.constData());
+    if (audio.size() < 4)
+        return false;
+    const auto h = parseFrameHeader(p);
+    if (!h || h->layer != 3)
+        return false;
+    // The header sits where the side information would, after the frame header.
+    const int side = h->version == 1 ? (h->channels == 1 ? 17 : 32) : (h->channels == 1 ? 9 : 17);
+    const qsizetype at = 4 + side;
+    if (audio.size() < at + 8)
+        return false;
+    const QByteArray id = audio.mid(at, 4);
+    if (id != "Xing" && id != "Info")
+        return false;
+    return p[at + 7] & 1;  // the frames field is present
+}
+
 bool looksLikeMpegAudio(const QString &path)
 {
     const QFileInfo info(path);
@@ -84,27 +103,37 @@ bool looksLikeMpegAudio(const QString &path)
     const qint64 fileSize = f.size();
     if (start >= fileSize || !f.seek(start))
         return false;
-    // One frame can reach past the window's end: read a little more.
-    const QByteArray data = f.read(kWindow + 8192);
-    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
-    const qint64 n = data.size();
-    const qint64 scanEnd = std::min<qint64>(n, kWindow);
-    for (qint64 i = 0; i + 4 <= scanEnd; ++i) {
-        if (p[i] != 0xFF)
-            continue;
-        const auto h = parseFrameHeader(p + i);
-        if (!h)
-            continue;
-        const qint64 next = i + h->frameBytes;
-        if (start + next == fileSize)
-            return true;  // a lone frame that ends the file
-        if (start + next + 128 == fileSize && next + 3 <= n && data.mid(next, 3) == "TAG")
-            return true;  // ...or ends it before an ID3v1 tag
-        if (next + 4 <= n) {
-            const auto h2 = parseFrameHeader(p + next);
-            if (h2 && sameStream(*h, *h2))
-                return true;
+    // Most files show a frame in their first bytes: read a little first and
+    // the rest of the window only when needed. A frame can reach past what
+    // was read: read a little more than is searched.
+    constexpr qint64 kMargin = 8192;
+    QByteArray data;
+    qint64 searched = 0;
+    for (const qint64 upTo : {qint64(64 * 1024), kWindow}) {
+        data += f.read(upTo + kMargin - data.size());
+        const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
+        const qint64 n = data.size();
+        const qint64 scanEnd = std::min<qint64>(n, upTo);
+        for (qint64 i = searched; i + 4 <= scanEnd; ++i) {
+            if (p[i] != 0xFF)
+                continue;
+            const auto h = parseFrameHeader(p + i);
+            if (!h)
+                continue;
+            const qint64 next = i + h->frameBytes;
+            if (start + next == fileSize)
+                return true;  // a lone frame that ends the file
+            if (start + next + 128 == fileSize && next + 3 <= n && data.mid(next, 3) == "TAG")
+                return true;  // ...or ends it before an ID3v1 tag
+            if (next + 4 <= n) {
+                const auto h2 = parseFrameHeader(p + next);
+                if (h2 && sameStream(*h, *h2))
+                    return true;
+            }
         }
+        searched = std::max<qint64>(searched, scanEnd - 3);
+        if (n < upTo + kMargin)
+            break;  // the file ends here
     }
     return false;
 }

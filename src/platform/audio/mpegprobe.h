@@ -26,6 +26,11 @@ std::optional<FrameHeader> parseFrameHeader(const unsigned char *p);
 // Where the audio begins: past an ID3v2 tag at the start, if any.
 qint64 audioStart(const QByteArray &head);
 
+// True when the audio (bytes from its start, past any ID3v2 tag) opens
+// with a Xing or Info frame that states the number of frames: the length
+// is then known without reading the whole file.
+bool statesFrameCount(const QByteArray &audio);
+
 // True when the file can be read and holds a valid MPEG audio frame
 // (followed by a matching one, or by the end of the file) within its first
 // megabyte of audio.

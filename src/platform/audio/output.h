@@ -11,24 +11,30 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
 
-    // A fresh stream at this rate, playing as soon as enough is written;
-    // the frame counters start at 0 again.
+    // A new run of sound at this rate: what an earlier run left buffered and
+    // not yet heard is dropped, as far as the output can take it back, and
+    // what is written next is heard as soon as it can be, without a hole.
+    // The frame counters start at 0 again. The stream itself is kept.
     virtual void start(int sampleRate) = 0;
-    // Drops the stream and whatever it still holds.
+    // Nothing more is heard; the stream is kept for the next run.
+    virtual void stop() = 0;
+    // Gives the stream back (at the end, or when another output takes over).
     virtual void close() = 0;
+    // A run is on.
     virtual bool isOpen() const = 0;
 
-    // Frames that can be written now without waiting.
+    // Frames that should be written now to keep the buffer full.
     virtual int64_t writableFrames() = 0;
     virtual void write(const float *interleavedStereo, int64_t frames) = 0;
     // Paused holds what is buffered and stops the clock.
     virtual void setPaused(bool paused) = 0;
     // Volume, balance and mute, heard at once, buffered sound included.
-    // Kept across streams: a stream starts with the last gains set.
+    // Kept across runs: a stream starts with the last gains set.
     virtual void setGains(ChannelGains gains) = 0;
-    // Frames heard so far, the output's own latency taken off.
+    // Frames of this run heard so far, the output's own latency taken off.
     virtual int64_t playedFrames() = 0;
-    // No more comes: play out what is buffered, however little.
+    // No more comes: play out what is buffered, however little. Writing
+    // again takes it back.
     virtual void drain() = 0;
     // Everything written has been heard.
     virtual bool drained() = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// Which frame of the file is heard when the output has played a given
+// Which frame of which file is heard when the output has played a given
 // number of its own frames: the output runs faster than the file at rate
-// 2.0, and what was written is heard only after the output's latency.
+// 2.0, one track follows another in the same stream, and what was written
+// is heard only after the output's latency.
 #include <cstdint>
 #include <deque>
 
@@ -9,25 +10,34 @@ namespace tw::audio {
 
 class PositionMap {
 public:
-    // Nothing written yet; the output's frame 0 is this file frame.
-    void reset(double fileFrame);
-    // Output frames from outFrame on carry file frames from fileFrame on,
-    // advancing by ratio file frames per output frame.
-    void add(int64_t outFrame, double fileFrame, double ratio);
-    // The file frame heard at this output frame. Call with growing frames:
-    // what lies behind is forgotten.
-    double fileFrameAt(int64_t outFrame);
+    struct Place {
+        uint64_t track = 0;  // the file's generation
+        double frame = 0.0;
+    };
+
+    // Nothing written yet; the output's frame 0 is this place.
+    void reset(Place at);
+    // Output frames from outFrame on carry the track's frames from
+    // fileFrame on, advancing by ratio file frames per output frame.
+    void add(int64_t outFrame, uint64_t track, double fileFrame, double ratio);
+    // The place heard at this output frame. Call with growing frames: what
+    // lies behind is forgotten.
+    Place at(int64_t outFrame);
     // The same without forgetting anything (for frames still ahead).
-    double peek(int64_t outFrame) const;
+    Place peek(int64_t outFrame) const;
+    // The first output frame after outFrame at which another track starts,
+    // or -1 when none was written.
+    int64_t nextTrackStart(int64_t outFrame) const;
 
 private:
     struct Segment {
         int64_t out;
+        uint64_t track;
         double file;
         double ratio;
     };
     std::deque<Segment> m_segments;
-    double m_base = 0.0;
+    Place m_base;
 };
 
 } // namespace tw::audio

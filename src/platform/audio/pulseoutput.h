@@ -1,12 +1,19 @@
 #pragma once
 // Output to the desktop's sound server through libpulse, with a main loop
-// that the engine thread runs itself: no extra thread. The buffer is large,
-// so the engine wakes a few times a second; what must be heard at once goes
-// around it: volume, balance and mute are the stream's volume on the server,
-// pause corks the stream, and a seek or a new rate starts a fresh stream.
+// that the engine thread runs itself: no extra thread.
+//
+// One playback stream serves the player's whole life (a new one only after
+// the server was lost, or for a file at another sample rate), so that the
+// desktop's mixer shows one entry and nothing is left behind. The buffer is
+// large, so the engine wakes a few times a second; what must be heard at
+// once goes around it: volume, balance and mute are the stream's volume on
+// the server, pause corks the stream, and a new run (a seek, a new track, a
+// new rate) drops what is queued and writes from the point being heard, so
+// that the server takes back what it can and nothing falls silent.
 #include "platform/audio/output.h"
 
 #include <chrono>
+#include <vector>
 
 struct pa_mainloop;
 struct pa_context;
@@ -21,6 +28,7 @@ public:
     ~PulseOutput() override;
 
     void start(int sampleRate) override;
+    void stop() override;
     void close() override;
     bool isOpen() const override { return m_wanted; }
     int64_t writableFrames() override;
@@ -40,19 +48,31 @@ private:
     void dropContext();
     void service();
     void createStream();
+    void dropStream();
+    void beginRun();
     bool streamReady() const;
+    void setCorked(bool corked);
     void sendGains();
+    void cancelDrain();
+    int64_t heardIndex();
+    int64_t readIndex();
     static void onDrained(pa_stream *, int success, void *self);
 
     pa_mainloop *m_loop = nullptr;
     pa_context *m_ctx = nullptr;
     pa_stream *m_stream = nullptr;
+    // Streams dropped while the server was still setting them up: they are
+    // given back once it has (a stream dropped earlier would stay behind).
+    std::vector<pa_stream *> m_retired;
     pa_operation *m_drainOp = nullptr;
     bool m_ctxWasReady = false;
     std::chrono::steady_clock::time_point m_connectStart;
 
-    bool m_wanted = false;
+    bool m_wanted = false;      // a run is on
+    bool m_runPending = false;  // ...and begins once the stream is ready
     bool m_paused = false;
+    bool m_corked = false;      // as last asked of the server
+    bool m_everWritten = false; // the stream has had data
     bool m_draining = false;    // the engine has written all there is
     bool m_drainDone = false;   // the server has played out the stream
     std::chrono::steady_clock::time_point m_drainDoneAt;
@@ -62,9 +82,15 @@ private:
     ChannelGains m_gains;
     ChannelGains m_sentGains;
     bool m_gainsSent = false;
-    int m_rate = 44100;
+    int m_rate = 44100;         // of the run
+    int m_streamRate = 0;       // of the stream
+    // The run in the stream's own frame counting: where it began, and where
+    // the next write goes (always written at a stated place).
+    int64_t m_base = 0;
+    int64_t m_writeAt = 0;
     int64_t m_written = 0;
-    // How long the stream has played (uncorked since its first write).
+    int64_t m_lastHeard = 0;
+    // How long the run has played (uncorked since its first write).
     std::chrono::steady_clock::duration m_ranBefore{};
     std::chrono::steady_clock::time_point m_runSince;
 };

@@ -23,7 +23,7 @@ void SilentOutput::start(int sampleRate)
     m_last = Clock::now();
 }
 
-void SilentOutput::close()
+void SilentOutput::stop()
 {
     m_open = false;
     m_written = 0;

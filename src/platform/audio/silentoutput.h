@@ -12,7 +12,8 @@ namespace tw::audio {
 class SilentOutput : public AudioOutput {
 public:
     void start(int sampleRate) override;
-    void close() override;
+    void stop() override;
+    void close() override { stop(); }
     bool isOpen() const override { return m_open; }
     int64_t writableFrames() override;
     void write(const float *interleavedStereo, int64_t frames) override;

@@ -1,0 +1,286 @@
+// Sound without holes, as heard through the test sound server's monitor:
+// tracks that follow each other in one stream, double speed in and out,
+// and one playback stream whatever is done.
+#include "mediaplayer_harness.h"
+
+#include "support/monitor.h"
+#include "support/mp3gen.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace tw;
+using namespace tw::test;
+
+namespace {
+
+constexpr int kRate = kMonitorRate;
+constexpr double kMs = kRate / 1000.0;
+
+// Plays files one after another as the program does: each end is answered
+// by taking up the file that followed and naming the one after it.
+struct Sequence {
+    MediaPlayer &player;
+    QStringList files;
+    int current = 0;
+    std::vector<double> endsAt;  // monotonic seconds of each EndOfStream
+
+    void start()
+    {
+        QObject::connect(&player, &MediaPlayer::EndOfStream, [this] {
+            endsAt.push_back(monotonicSeconds());
+            if (++current >= files.size())
+                return;
+            player.setFileName(files[current]);
+            player.Play();
+            player.setNextFileName(files.value(current + 1));
+        });
+        player.setFileName(files[0]);
+        player.Play();
+        player.setNextFileName(files.value(1));
+    }
+};
+
+// Lengths between rising zero crossings.
+std::vector<double> periods(const std::vector<double> &crossings)
+{
+    std::vector<double> out;
+    for (size_t i = 1; i < crossings.size(); ++i)
+        out.push_back(crossings[i] - crossings[i - 1]);
+    return out;
+}
+
+// Frames at which the level of a tone steps between half and quarter scale
+// (-9 and -15 dBFS), from 10 ms blocks.
+std::vector<int64_t> levelSteps(const Monitor &rec, int64_t from, int64_t to)
+{
+    std::vector<int64_t> steps;
+    const int block = kRate / 100;
+    int state = 0;  // 1 loud, -1 quiet
+    for (int64_t b = from; b + block <= to; b += block) {
+        const double db = rec.levelDb(b, b + block, 0);
+        const int now = db > -11.0 ? 1 : db < -13.0 ? -1 : state;
+        if (state != 0 && now != state)
+            steps.push_back(b);
+        state = now;
+    }
+    return steps;
+}
+
+} // namespace
+
+class PlayerSeamless : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureApp();
+        dir = std::make_unique<QTemporaryDir>();
+        if (testSink().isEmpty())
+            return;
+        lock = takeSoundTurn();
+        recorder = std::make_unique<Monitor>();
+        recorderOk = recorder->start(testSink());
+    }
+    static void TearDownTestSuite()
+    {
+        recorder.reset();
+        lock.reset();
+        dir.reset();
+    }
+
+    void SetUp() override
+    {
+        if (testSink().isEmpty())
+            GTEST_SKIP() << "no test sound server (run under scripts/test-env)";
+        ASSERT_TRUE(qEnvironmentVariable("TUNEWELL_AUDIO").isEmpty());
+        ASSERT_TRUE(recorderOk) << "parec did not start";
+        player = std::make_unique<MediaPlayer>();
+        log.attach(*player);
+    }
+
+    static std::unique_ptr<QTemporaryDir> dir;
+    static std::unique_ptr<Monitor> recorder;
+    static std::unique_ptr<QLockFile> lock;
+    static bool recorderOk;
+    std::unique_ptr<MediaPlayer> player;
+    EventLog log;
+};
+
+std::unique_ptr<QTemporaryDir> PlayerSeamless::dir;
+std::unique_ptr<Monitor> PlayerSeamless::recorder;
+std::unique_ptr<QLockFile> PlayerSeamless::lock;
+bool PlayerSeamless::recorderOk = false;
+
+// Three tones of a second each: one sound of three seconds, the pitch
+// changing where the files meet, and each end told when it is heard.
+TEST_F(PlayerSeamless, TracksFollowWithoutAHoleAndChangePitchAtTheirJoin)
+{
+    QStringList files;
+    for (int f : {440, 660, 880}) {
+        ToneSpec spec = cbr128(1.0);
+        spec.frequency = f;
+        files << dir->filePath(QStringLiteral("tone%1.mp3").arg(f));
+        ASSERT_TRUE(makeTone(files.back(), spec));
+    }
+    Monitor &rec = *recorder;
+    const int64_t from = rec.frames();
+    Sequence seq{*player, files};
+    seq.start();
+    ASSERT_TRUE(log.waitFor("end", 8000, 3)) << log.events.join(", ").toStdString();
+    pumpFor(200);
+
+    // The first file is announced while it starts; each join is told as any
+    // end is, the next file taken up in its handler.
+    const QStringList join{"state 2>0", "end", "stream", "state 0>2"};
+    const QStringList expected = join + join + QStringList{"state 2>0", "end"};
+    ASSERT_EQ(log.events.size(), expected.size() + 2) << log.events.join(", ").toStdString();
+    EXPECT_TRUE(log.events.mid(0, 2).contains("state 0>2") && log.events.mid(0, 2).contains("stream"));
+    EXPECT_EQ(log.events.mid(2), expected) << log.events.join(", ").toStdString();
+    const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
+    ASSERT_GE(onset, 0) << "nothing was heard";
+    EXPECT_NEAR(double(last - onset) / kRate, 3.0, 0.01);
+    int64_t where = 0;
+    EXPECT_LT(rec.longestSilence(onset, last, 0.01f, &where), 5 * kMs)
+        << "a hole at " << double(where - onset) / kRate << " s";
+
+    // Where the period first fits the next tone (100.2, 66.8, 50.1 frames).
+    const std::vector<double> c = rec.crossings(onset, last, 0);
+    const std::vector<double> p = periods(c);
+    const double limits[] = {83.0, 58.0};
+    size_t i = 0;
+    for (int k = 0; k < 2; ++k) {
+        while (i < p.size() && p[i] > limits[k])
+            ++i;
+        ASSERT_LT(i, p.size()) << "no change of pitch " << k;
+        const double at = c[i] - double(onset);
+        EXPECT_NEAR(at, (k + 1) * double(kRate), 10 * kMs) << "change " << k;
+        // Told when it is heard, not when it was decoded a second before.
+        EXPECT_NEAR(seq.endsAt[size_t(k)], rec.wallOf(int64_t(c[i])), 0.15) << "end " << k;
+    }
+}
+
+// A continuous sine cut into three files at odd places: LAME's encoder delay
+// and padding are taken off, so the pieces meet in phase, without a click.
+TEST_F(PlayerSeamless, ARecordingCutIntoTracksPlaysAsOne)
+{
+    QTemporaryDir tmp;
+    const QString whole = tmp.filePath("whole.wav");
+    ASSERT_TRUE(runProgram("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", whole, "synth", "3", "sine", "440",
+                                   "vol", "0.5"}));
+    QStringList files;
+    const QStringList trims[] = {{"0s", "44704s"}, {"44704s", "44867s"}, {"89571s"}};
+    for (int k = 0; k < 3; ++k) {
+        const QString wav = tmp.filePath(QStringLiteral("part%1.wav").arg(k));
+        ASSERT_TRUE(runProgram("sox", QStringList{"-D", whole, wav, "trim"} + trims[k]));
+        files << dir->filePath(QStringLiteral("part%1.mp3").arg(k));
+        ASSERT_TRUE(runProgram("lame", {"--quiet", "-b", "128", wav, files.back()}));
+    }
+    Monitor &rec = *recorder;
+    const int64_t from = rec.frames();
+    Sequence seq{*player, files};
+    seq.start();
+    ASSERT_TRUE(log.waitFor("end", 8000, 3)) << log.events.join(", ").toStdString();
+    pumpFor(200);
+
+    const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
+    ASSERT_GE(onset, 0) << "nothing was heard";
+    EXPECT_NEAR(double(last - onset) / kRate, 3.0, 0.01);
+    EXPECT_LT(rec.longestSilence(onset, last), 2 * kMs);
+    std::vector<double> p = periods(rec.crossings(onset + 1000, last - 1000, 0));
+    ASSERT_GT(p.size(), 1000u);
+    std::vector<double> sorted = p;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    EXPECT_NEAR(median, double(kRate) / 440.0, 0.05);
+    double worst = 0;
+    for (double x : p)
+        worst = std::max(worst, std::abs(x - median));
+    EXPECT_LT(worst, 1.0) << "a jump in phase";
+}
+
+// Double speed comes and goes while keys repeat it: no hole, the same pitch,
+// and the level steps of the file come twice as often while it lasts.
+TEST_F(PlayerSeamless, DoubleSpeedInAndOutWithoutAHole)
+{
+    const QString clock = dir->filePath("clock.mp3");
+    ASSERT_TRUE(makeLevelClock(clock, 9));
+    player->setFileName(clock);
+    ASSERT_TRUE(log.waitFor("stream", 5000));
+    Monitor &rec = *recorder;
+    const int64_t from = rec.frames();
+    QElapsedTimer t;
+    player->Play();
+    t.start();
+    auto until = [&](int ms) { waitUntil([&] { return t.elapsed() >= ms; }, ms + 5000); };
+    until(1000);
+    // Held X: the rate and Play again and again, 30 times a second.
+    while (t.elapsed() < 3000) {
+        player->setRate(2.0);
+        player->Play();
+        pumpFor(33);
+    }
+    player->setRate(1.0);
+    until(5300);
+    EXPECT_EQ(ownPlaybackStreams(QCoreApplication::applicationPid()), 1);
+    player->Stop();
+    pumpFor(100);
+
+    const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
+    ASSERT_GE(onset, 0) << "nothing was heard";
+    int64_t where = 0;
+    EXPECT_LT(rec.longestSilence(onset, last, 0.01f, &where), 5 * kMs)
+        << "a hole at " << double(where - onset) / kRate << " s";
+    EXPECT_NEAR(rec.frequency(onset, last, 0), 440.0, 3.0);
+    // File seconds 1 to 5 in two seconds: steps half a second apart, then a
+    // second apart again.
+    const std::vector<int64_t> steps = levelSteps(rec, onset, last);
+    std::vector<double> gaps;
+    for (size_t i = 1; i < steps.size(); ++i)
+        gaps.push_back(double(steps[i] - steps[i - 1]) / kRate);
+    int halves = 0, wholesAfter = 0;
+    for (double g : gaps) {
+        if (std::abs(g - 0.5) < 0.06)
+            ++halves;
+        else if (halves >= 3 && std::abs(g - 1.0) < 0.06)
+            ++wholesAfter;
+    }
+    EXPECT_GE(halves, 3) << "steps every half second while doubled";
+    EXPECT_GE(wholesAfter, 1) << "and every second again after";
+}
+
+// However often the track, the place or the rate changes, the server sees
+// one playback stream of ours, and none once the player has gone.
+TEST_F(PlayerSeamless, OneStreamThroughTrackChangesSeeksAndRates)
+{
+    const QString a = dir->filePath("a.mp3"), b = dir->filePath("b.mp3");
+    ASSERT_TRUE(makeTone(a, cbr128(10.0)));
+    ASSERT_TRUE(makeTone(b, cbr128(10.0)));
+    const qint64 pid = QCoreApplication::applicationPid();
+    for (int i = 0; i < 100; ++i) {
+        player->setFileName(i % 2 ? a : b);
+        player->Play();
+        pumpFor(8);
+    }
+    EXPECT_LE(ownPlaybackStreams(pid), 1);
+    for (int i = 0; i < 100; ++i) {
+        player->setCurrentPosition(0.015 * i);
+        pumpFor(8);
+    }
+    EXPECT_LE(ownPlaybackStreams(pid), 1);
+    for (int i = 0; i < 100; ++i) {
+        player->setRate(i % 2 ? 1.0 : 2.0);
+        pumpFor(8);
+    }
+    EXPECT_TRUE(waitUntil([&] { return ownPlaybackStreams(pid) == 1; }, 3000)) << ownPlaybackStreams(pid);
+    EXPECT_EQ(player->PlayState(), 2);
+    player.reset();
+    EXPECT_TRUE(waitUntil([&] { return ownPlaybackStreams(pid) == 0; }, 3000)) << "a stream was left behind";
+}
