@@ -1,6 +1,7 @@
 #include "albums/scan.h"
 
 #include "base/app.h"
+#include "core/displaytext.h"
 #include "platform/drivetype.h"
 #include "platform/fileattr.h"
 #include "platform/mediaplayer.h"
@@ -138,7 +139,7 @@ void showAlbumButtons(App &app)
 {
     for (int i = 0; i < kAlbumButtons; ++i) {
         const bool present = i < app.st.List1.size();
-        app.ui.setAlbumButton(i, present, present ? app.st.List1[i] : QString());
+        app.ui.setAlbumButton(i, present, present ? displayText(app.st.List1[i]) : QString());
     }
 }
 

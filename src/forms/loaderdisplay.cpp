@@ -1,7 +1,9 @@
 #include "forms/loader.h"
 
+#include "core/displaytext.h"
 #include "forms/hotspot.h"
 #include "forms/taged.h"
+#include "forms/tooltip.h"
 #include "skin/layout.h"
 
 #include <QAction>
@@ -25,13 +27,13 @@ QSize Loader::twipsPerPixel() const
 
 void Loader::setLabel(Label l, const QString &text) { labelWidget(l)->setText(text); }
 QString Loader::label(Label l) const { return labelWidget(l)->text(); }
-void Loader::setLabelToolTip(Label l, const QString &text) { labelWidget(l)->setToolTip(text); }
+void Loader::setLabelToolTip(Label l, const QString &text) { labelWidget(l)->setToolTip(plainToolTip(text)); }
 void Loader::setCaption(const QString &text) { setWindowTitle(text); }
 
 void Loader::setAlbumButton(int index, bool visible, const QString &toolTip)
 {
     HotSpotLabel *h = hotSpot(HsAlbum(index));
-    h->setToolTip(toolTip);
+    h->setToolTip(plainToolTip(toolTip));
     h->setVisible(visible);
 }
 
@@ -61,7 +63,8 @@ void Loader::setPlayListFiles(const QStringList &files)
 {
     const QSignalBlocker quiet(PlayList);
     PlayList->clear();
-    PlayList->addItems(files);
+    for (const QString &file : files)
+        PlayList->addItem(displayText(file));
 }
 
 void Loader::setPlayListSelection(int index)
@@ -130,6 +133,7 @@ void Loader::messageBox(const QString &text, MessageIcon icon)
                     : icon == MessageIcon::Information ? QMessageBox::Information
                                                        : QMessageBox::NoIcon,
                     QStringLiteral("Tunewell"), text, QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.setTextFormat(Qt::PlainText); // messages may quote names
     box.exec();
 }
 

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 
+#include <QTextDocument>
 using namespace tw;
 
 class LoaderTest : public test::PlayerFixture {
@@ -89,6 +90,33 @@ TEST_F(LoaderTest, SkinFolderChangesTheLook)
     QTemporaryDir programDir;
     ASSERT_TRUE(QProcess::execute("cp", {"-r", TW_SOURCE_DIR "/skins/ember", programDir.filePath("skin")}) == 0);
     Loader skinned(programDir.path());
+// The text a tool tip shows: the toolkit takes anything that looks like
+// markup as rich text.
+QString shownToolTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
+}
+
+TEST_F(LoaderTest, NamesShowAsPlainTextEverywhere)
+{
+    music.addAlbum("<b>Bold & Co", 1, {"two\nlines.mp3"});
+    start();
+    const QString album = music.path("<b>Bold & Co");
+    EXPECT_EQ(text(Label::LbAlbum), "/<b>Bold & Co");
+    EXPECT_EQ(text(Label::LbTrackName), "two\u2424lines");
+    EXPECT_EQ(loader->windowTitle(), "two\u2424lines");
+    EXPECT_EQ(loader->playList()->item(0)->text(), "two\u2424lines.mp3");
+    for (int i = 0; i < kLabelCount; ++i)
+        EXPECT_EQ(loader->labelWidget(Label(i))->textFormat(), Qt::PlainText) << i;
+    EXPECT_EQ(shownToolTip(loader->labelWidget(Label::LbAlbum)->toolTip()), album);
+    EXPECT_EQ(shownToolTip(loader->labelWidget(Label::LbTrackName)->toolTip()), album + "/two\u2424lines.mp3");
+    EXPECT_EQ(shownToolTip(loader->hotSpot(HsAlbum(0))->toolTip()), album);
+}
+
     App skinnedApp(skinned, player);
     skinned.LoadSkin();
     skinned.LayoutSkin();
