@@ -7,10 +7,10 @@
 #include "forms/loader.h"
 #include "platform/instancelock.h"
 #include "platform/mediaplayer.h"
+#include "platform/paths.h"
 #include "platform/unixsignals.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -24,8 +24,8 @@ int main(int argc, char **argv)
     const QFileInfo exe(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const CommandLine commandLine = parseCommandLine(args, exe.absolutePath(), QDir::currentPath());
+        args << fromNativePath(argv[i]); // a folder name need not be UTF-8
+    const CommandLine commandLine = parseCommandLine(args, exe.absolutePath(), currentFolder());
 
     switch (commandLine.action) {
     case CommandLine::Action::Help:

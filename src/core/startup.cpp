@@ -15,7 +15,6 @@
 #include "platform/drivetype.h"
 #include "platform/paths.h"
 
-#include <QDir>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -86,7 +85,7 @@ void Load(App &app, const CommandLine &commandLine, const QString &programDir,
     st.TwipsPerPixelX = app.ui.twipsPerPixel().width();
     st.TwipsPerPixelY = app.ui.twipsPerPixel().height();
     st.AlbumRoot = commandLine.AlbumRoot;
-    showFolderBeforeScan(app, QDir::currentPath());
+    showFolderBeforeScan(app, currentFolder());
     app.settingsFile = settingsFilePath(programDir, programName);
     st.HasSettingsFile = settingsFileExists(app.settingsFile);
     readStoredValues(st);

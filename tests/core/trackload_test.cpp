@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include "support/playerfixture.h"
 
 using namespace tw;
@@ -69,6 +70,27 @@ TEST_F(TrackLoad, TagPaddingGoesAndControlCharactersShowAsSymbols)
     EXPECT_EQ(text(Label::LbTrackName), "Song\u2409One");
     EXPECT_EQ(text(Label::LbAlbum), " - Album");
     EXPECT_EQ(loader->windowTitle(), "Song\u2409One");
+}
+
+TEST_F(TrackLoad, NamesThatAreNotUtf8PlayAndShowTheReplacementCharacter)
+{
+    ASSERT_TRUE(music.addAlbumBytes("caf\xe9 album", {"01.mp3"}));
+    ASSERT_TRUE(music.addAlbumBytes("x\xff", {"caf\xe9.mp3"}));
+    start();
+    ASSERT_EQ(app->st.List1.size(), 2);
+    for (int album : {0, 1}) {
+        OpenAlbum(*app, album);
+        ASSERT_EQ(app->st.PlayList.size(), 1) << album;
+        // The sound engine opened the very file: it knows how long it is.
+        EXPECT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing && player.Duration() > 0; },
+                                  10000))
+            << album;
+    }
+    EXPECT_EQ(text(Label::LbAlbum), "/x\ufffd");
+    EXPECT_EQ(text(Label::LbTrackName), "caf\ufffd");
+    EXPECT_EQ(loader->windowTitle(), "caf\ufffd");
+    EXPECT_EQ(loader->playList()->item(0)->text(), "caf\ufffd.mp3");
+    EXPECT_EQ(loader->labelWidget(Label::LbTrackName)->toolTip(), music.root() + "/x\ufffd/caf\ufffd.mp3");
 }
 
 TEST_F(TrackLoad, RatesOfATrackWithoutAHeaderAreBlank)

@@ -187,3 +187,14 @@ TEST_F(Program, VanishedCollectionEndsWithAMessageAndSavesNothing)
     ASSERT_TRUE(ends(first));
     EXPECT_FALSE(registry().contains("Top")) << registry().toStdString();
 }
+
+TEST_F(Program, StartFolderWhoseNameIsNotUtf8)
+{
+    ASSERT_TRUE(music.addAlbumBytes("caf\xe9 album", {"01.mp3"}));
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The shell hands the folder over byte for byte; QProcess would pass text.
+    first.start("sh", {"-c", "exec \"$0\" \"$1/$(printf 'caf\\351 album')\"", kProgram, music.root()});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    EXPECT_FALSE(windowNamed("^01$").isEmpty()) << "the album below the folder did not play";
+}
