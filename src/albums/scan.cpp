@@ -4,6 +4,7 @@
 #include "core/displaytext.h"
 #include "platform/drivetype.h"
 #include "platform/fileattr.h"
+#include "platform/log.h"
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 
@@ -30,19 +31,22 @@ bool isMp3Name(const QString &name) { return endsWithNoCase(name, QStringLiteral
 
 // The window keeps painting during a walk, but yielding on every entry
 // would cost more than the walk itself; a few times a frame is enough.
+// An exit that comes in meanwhile ends the walk: maybe() answers false.
 class Yield {
 public:
-    explicit Yield(Display &ui) : ui_(ui) { clock_.start(); }
-    void maybe()
+    explicit Yield(App &app) : app_(app) { clock_.start(); }
+    bool maybe()
     {
         if (clock_.elapsed() >= 15) {
-            ui_.DoEvents();
+            app_.ui.DoEvents();
             clock_.restart();
         }
+        return !stopped();
     }
+    bool stopped() const { return app_.shuttingDown(); }
 
 private:
-    Display &ui_;
+    App &app_;
     QElapsedTimer clock_;
 };
 
@@ -61,8 +65,8 @@ Listing listFolder(const QString &folder, Yield *yield, QStringList *mp3Names = 
         return out;
     const QString prefix = FixPath(folder);
     while (const dirent *e = ::readdir(dir)) {
-        if (yield)
-            yield->maybe();
+        if (yield && !yield->maybe())
+            break;
         if (e->d_name[0] == '.')
             continue; // ".", ".." and dot-names are hidden
         const QString name = fromNativePath(QByteArray(e->d_name));
@@ -120,10 +124,19 @@ void WalkFolders(App &app, const QString &root, Yield &yield)
     std::set<DirId> seen;
     std::vector<QString> pending{root};
     firstVisit(seen, root);
+    qCInfo(lcScan) << "walking" << root;
+    int walked = 0;
     while (!pending.empty()) {
+        if (yield.stopped()) {
+            qCInfo(lcScan) << "walk stopped at shutdown after" << walked << "folders";
+            return;
+        }
+        ++walked;
         const QString folder = std::move(pending.back());
         pending.pop_back();
         const Listing listing = listFolder(folder, &yield);
+        if (yield.stopped())
+            continue; // a listing cut short says nothing
         AddIfAlbum(app.st, folder, listing);
         const QString prefix = FixPath(folder);
         // Reversed onto the stack so subfolders are visited in listing order.
@@ -133,6 +146,7 @@ void WalkFolders(App &app, const QString &root, Yield &yield)
                 pending.push_back(child);
         }
     }
+    qCInfo(lcScan) << "walked" << walked << "folders";
 }
 
 void showAlbumButtons(App &app)
@@ -212,7 +226,7 @@ void ScanCollection(App &app, const QString &path)
     ui.DoEvents();
     st.RootLen = static_cast<int>(FixPath(root).size());
 
-    Yield yield(ui);
+    Yield yield(app);
     WalkFolders(app, root, yield);
 
     ui.setPointer(Pointer::Default);

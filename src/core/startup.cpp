@@ -97,17 +97,24 @@ void StartUp(App &app)
     PlayerState &st = app.st;
     Display &ui = app.ui;
 
+    // Wherever the window runs, an exit may come in: start-up then ends there.
     ui.LoadSkin();
     ui.DoEvents();
+    if (app.shuttingDown())
+        return;
     ui.LayoutSkin();
     ui.ShapeWindow();
     placeWindow(app);
     ui.showWindow();
     ui.DoEvents();
+    if (app.shuttingDown())
+        return;
 
     ScanCollection(app, st.AlbumRoot);
     BuildAlbumNames(app);
     ui.DoEvents();
+    if (app.shuttingDown())
+        return;
 
     app.Mplay.setBalance(0);
     app.Mplay.setVolume(0);

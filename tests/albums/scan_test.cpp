@@ -129,6 +129,16 @@ TEST_F(Scan, NamesThatAreNotUtf8AreFoundWithTheirBytes)
     EXPECT_EQ(nativePath(tracks[0]), "caf\xe9.mp3");
 }
 
+TEST_F(Scan, ShutdownStopsTheWalk)
+{
+    for (int i = 0; i < 40; ++i)
+        touch(path(QStringLiteral("a%1/b/t.mp3").arg(i)));
+    // The user exits as soon as the window is let run during the scan.
+    ui.onDoEvents = [this] { app.st.Exiting = true; };
+    scan();
+    EXPECT_TRUE(app.st.List1.isEmpty()) << app.st.List1.size() << " albums found after the exit";
+}
+
 TEST_F(Scan, ThirtyAlbumsShowTwentySevenButtons)
 {
     for (int i = 0; i < 30; ++i)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,4 +202,48 @@ TEST_F(Program, StartFolderWhoseNameIsNotUtf8)
     first.start("sh", {"-c", "exec \"$0\" \"$1/$(printf 'caf\\351 album')\"", kProgram, music.root()});
     ASSERT_TRUE(first.waitForStarted(5000));
     EXPECT_FALSE(windowNamed("^01$").isEmpty()) << "the album below the folder did not play";
+}
+
+TEST_F(Program, ExitDuringALongScanEndsAtOnce)
+{
+    // Many folders without music, so the walk takes a while; on a memory
+    // file system where there is one, which removes them quickly afterwards.
+    const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    QTemporaryDir tree(shm ? QStringLiteral("/dev/shm/tunewell-scan-XXXXXX") : QDir::tempPath() + "/tunewell-scan-XXXXXX");
+    ASSERT_TRUE(tree.isValid());
+    const QByteArray base = QFile::encodeName(tree.path());
+    const int folders = 150 * 150;
+    for (int i = 0; i < 150; ++i) {
+        const QByteArray outer = base + "/d" + QByteArray::number(i);
+        ASSERT_EQ(::mkdir(outer.constData(), 0755), 0);
+        for (int j = 0; j < 150; ++j)
+            ASSERT_EQ(::mkdir((outer + "/e" + QByteArray::number(j)).constData(), 0755), 0);
+    }
+    env.insert("QT_LOGGING_RULES", "tunewell.scan.info=true");
+    first.setProcessEnvironment(env);
+    first.start(kProgram, {tree.path()});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    QByteArray log;
+    ASSERT_TRUE(tw::test::waitFor([&] {
+        log += first.readAllStandardError();
+        return log.contains("walking");
+    }, 15000)) << log.toStdString();
+
+    // The exit comes in while the walk runs: the program is held still
+    // until the request is there, however busy the machine.
+    const auto pid = static_cast<pid_t>(first.processId());
+    ::kill(pid, SIGSTOP);
+    ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(ends(first, 10000)) << "still running after the exit";
+    log += first.readAllStandardError();
+    const auto stopped = QRegularExpression("walk stopped at shutdown after (\\d+) folders").match(QString::fromUtf8(log));
+    ASSERT_TRUE(stopped.hasMatch()) << log.toStdString();
+    EXPECT_LT(stopped.captured(1).toInt(), folders);
+
+    const QByteArray lock = QFile::encodeName(home.filePath("run") + QStringLiteral("/tunewell-%1.lock").arg(::getuid()));
+    const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the instance lock is still held";
+    ::close(fd);
 }
