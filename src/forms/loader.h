@@ -93,6 +93,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -104,7 +107,18 @@ private:
     void keyDown(QKeyEvent *event);
     void keyUp(QKeyEvent *event);
     void PopupOptions(QPoint windowPos);
-    void DragForm();
+    void DragForm(QPoint globalPos);
+    bool isDisplayLabel(const QObject *object) const;
+
+    // What a mouse press does, by the place it falls on; each decides by the
+    // button alone. Positions are the place's own.
+    void backgroundMouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPos);
+    void backgroundDoubleClick(Qt::MouseButton button);
+    void labelMouseDown(Qt::MouseButton button, QPoint globalPos);
+    void coverMouseDown(Qt::MouseButton button, QPoint pos);
+    void playListMouseDown(Qt::MouseButton button, QPoint pos);
+    // The playlist's selection changed, by the user or by anything else.
+    void playListSelectionChanged();
 
     QString programDir_;
     App *app_ = nullptr;
@@ -112,6 +126,10 @@ private:
     SkinLayout layout_;
     FaceCanvas canvas_;
     TagEd *tagEd_ = nullptr;
+    // Set by DragForm when the window system does not move the window: the
+    // window follows the pointer, at this offset, until the button is let go.
+    bool dragging_ = false;
+    QPoint dragOffset_;
 
     std::array<QLabel *, kLabelCount> labels_{};
     std::array<HotSpotLabel *, kHotSpotCount> hotSpots_{};

@@ -1,5 +1,6 @@
 #include "albums/stepping.h"
 #include "forms/hotspot.h"
+#include "forms/taged.h"
 #include "skin/shape.h"
 #include "support/playerfixture.h"
 
@@ -8,8 +9,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProcess>
-
 #include <QTextDocument>
+
 using namespace tw;
 
 class LoaderTest : public test::PlayerFixture {
@@ -51,6 +52,8 @@ TEST_F(LoaderTest, ControlsStandWhereTheLayoutPutsThem)
     EXPECT_TRUE(loader->playList()->isHidden());
     EXPECT_EQ(loader->timer()->interval(), 250);
     EXPECT_FALSE(loader->rect().intersects(loader->focusHolder()->geometry())); // never seen
+    EXPECT_TRUE(loader->menus()->isWindow()); // the menus' window takes no place here
+    EXPECT_EQ(loader->childAt(77, 2), loader->hotSpot(HotSpot::HsSwitchList));
 }
 
 TEST_F(LoaderTest, ShapeCutsTheKeyColourOut)
@@ -70,9 +73,11 @@ TEST_F(LoaderTest, HotSpotsSendTheirCommands)
     EXPECT_TRUE(pressedFace);                                 // pressed while held
     EXPECT_TRUE(showsFace(HotSpot::HsNeTrack, Face::Pnext, 0)); // released after
     EXPECT_EQ(where(), std::make_pair(0, 1));
-    click(loader->hotSpot(HotSpot::HsPrTrack), Qt::RightButton); // any button
+    click(loader->hotSpot(HotSpot::HsPrTrack), Qt::RightButton); // a click is the left button's
+    EXPECT_EQ(where(), std::make_pair(0, 1));
+    click(loader->hotSpot(HotSpot::HsPrTrack));
     EXPECT_EQ(where(), std::make_pair(0, 0));
-    click(loader->hotSpot(HotSpot::HsRepeat), Qt::RightButton);
+    click(loader->hotSpot(HotSpot::HsRepeat), Qt::RightButton); // acts on the press, any button
     EXPECT_TRUE(app->st.RepeatOn);
 
     click(loader->hotSpot(HotSpot::HsSwitchList));
@@ -85,11 +90,6 @@ TEST_F(LoaderTest, HotSpotsSendTheirCommands)
     EXPECT_FALSE(loader->playList()->isHidden());
 }
 
-TEST_F(LoaderTest, SkinFolderChangesTheLook)
-{
-    QTemporaryDir programDir;
-    ASSERT_TRUE(QProcess::execute("cp", {"-r", TW_SOURCE_DIR "/skins/ember", programDir.filePath("skin")}) == 0);
-    Loader skinned(programDir.path());
 // The text a tool tip shows: the toolkit takes anything that looks like
 // markup as rich text.
 QString shownToolTip(const QString &tip)
@@ -117,6 +117,11 @@ TEST_F(LoaderTest, NamesShowAsPlainTextEverywhere)
     EXPECT_EQ(shownToolTip(loader->hotSpot(HsAlbum(0))->toolTip()), album);
 }
 
+TEST_F(LoaderTest, SkinFolderChangesTheLook)
+{
+    QTemporaryDir programDir;
+    ASSERT_TRUE(QProcess::execute("cp", {"-r", TW_SOURCE_DIR "/skins/ember", programDir.filePath("skin")}) == 0);
+    Loader skinned(programDir.path());
     App skinnedApp(skinned, player);
     skinned.LoadSkin();
     skinned.LayoutSkin();
