@@ -13,7 +13,7 @@
 #include "forms/taged.h"
 #include "platform/mediaplayer.h"
 #include "skin/labelfont.h"
-#include "skin/shape.h"
+#include "skin/windowshape.h"
 #include "skin/transblit.h"
 
 #include <QAction>
@@ -283,7 +283,7 @@ void Loader::LayoutSkin()
 
 void Loader::ShapeWindow()
 {
-    setMask(shapeRegion(canvas_.image(), kKeyColour));
+    tw::ShapeWindow(*this, canvas_.image(), kKeyColour);
 }
 
 void Loader::paintEvent(QPaintEvent *event)

@@ -473,5 +473,49 @@ TEST_F(OnScreen, PlaylistHighlightIsAlwaysTheCurrentTrack)
     expectSelectionIsTheTrack("next track");
 }
 
+// How many pixels of the window's place on the screen show the key colour.
+int keyColourShown(const QWidget &window)
+{
+    const QRect at(window.mapToGlobal(QPoint(0, 0)), window.size());
+    const QImage shot = window.screen()->grabWindow(0, at.x(), at.y(), at.width(), at.height()).toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            n += (shot.pixel(x, y) & 0xFFFFFF) == (kKeyColour & 0xFFFFFF);
+    return n;
+}
+
+// The built-in plate's rounded corners are key colour: the screen shows
+// the desktop there, and the plate everywhere else.
+TEST_F(OnScreen, KeyColourIsCutOutOfTheWindow)
+{
+    show(QStringLiteral("/nonexistent"), false);
+    const QPoint middle(loader->width() / 2, loader->height() / 2);
+    ASSERT_FALSE(loader->childAt(middle));
+    const QRgb plate = loader->image().pixel(middle) & 0xFFFFFF;
+    EXPECT_TRUE(test::waitFor([&] {
+        const QPoint g = loader->mapToGlobal(middle);
+        return (loader->screen()->grabWindow(0, g.x(), g.y(), 1, 1).toImage().pixel(0, 0) & 0xFFFFFF) == plate;
+    }, 5000)) << "the window is not painted";
+    EXPECT_EQ(loader->image().pixel(0, 0) & 0xFFFFFF, kKeyColour & 0xFFFFFF);
+    EXPECT_EQ(keyColourShown(*loader), 0);
+}
+
+// A plate that is nothing but the key colour, faces included, leaves
+// nothing of the window on the screen.
+TEST_F(OnScreen, AllKeyColourPlateShowsNothing)
+{
+    QTemporaryDir programDir;
+    const QImage key = test::solid(350, 175, kKeyColour);
+    ASSERT_TRUE(QDir().mkpath(programDir.filePath("skin")));
+    for (const char *file : {"plate.bmp", "buttons.bmp", "controls.bmp"})
+        ASSERT_TRUE(key.save(programDir.filePath(QStringLiteral("skin/") + file), "BMP"));
+    show(programDir.path(), false);
+    ASSERT_TRUE(shapeRegion(loader->image(), kKeyColour).isEmpty());
+    // The window would have painted by now if any of it were there.
+    EXPECT_FALSE(test::waitFor([&] { return keyColourShown(*loader) > 0; }, 2000));
+}
+
 } // namespace
 } // namespace tw

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
@@ -61,12 +62,22 @@ protected:
         QFile f(registryPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    void start(QProcess &p, const QString &folder)
+    void start(QProcess &p, const QString &folder, const QString &program = kProgram)
     {
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(kProgram, {folder});
+        p.start(program, {folder});
         ASSERT_TRUE(p.waitForStarted(5000));
+    }
+    // A copy of the program in a folder of its own, so that it has a skin
+    // folder of the test's making beside it.
+    QString programWithSkin(const QString &file, const QImage &picture)
+    {
+        const QString dir = home.filePath("program");
+        QDir().mkpath(dir + "/skin");
+        QFile::copy(kProgram, dir + "/tunewell");
+        EXPECT_TRUE(picture.save(dir + "/skin/" + file, "PNG")); // pictures are known by their content
+        return dir + "/tunewell";
     }
     // The id of the first window of a program of this test whose name
     // matches, once it is mapped.
@@ -76,7 +87,7 @@ protected:
         const QString pid = QString::number(first.processId());
         tw::test::waitFor([&] {
             id = run("xdotool", {"search", "--all", "--onlyvisible", "--pid", pid, "--name", pattern}).section('\n', 0, 0);
-            return !id.isEmpty();
+            return !id.isEmpty() || first.state() == QProcess::NotRunning; // no use waiting for the dead
         }, ms);
         return id;
     }
@@ -246,4 +257,43 @@ TEST_F(Program, ExitDuringALongScanEndsAtOnce)
     ASSERT_GE(fd, 0);
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the instance lock is still held";
     ::close(fd);
+}
+
+// A plate as large as a skin may be, in the pattern that needs the most
+// rectangles to cut out: one-pixel squares of key colour and grey.
+TEST_F(Program, HugeCheckerboardPlateStillGivesAWindow)
+{
+    const int side = 3000;
+    QImage plate(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(plate.scanLine(y));
+        for (int x = 0; x < side; ++x)
+            row[x] = (x + y) % 2 ? 0xFFFF00FFu : 0xFF808080u;
+    }
+    const QString program = programWithSkin("plate.bmp", plate);
+    music.addAlbum("album", 1);
+    start(first, music.root(), program);
+    ASSERT_FALSE(windowNamed("^01$", 60000).isEmpty()) << "no window";
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // On the screen the key squares are cut out and the grey ones are there.
+    const QString shot = home.filePath("screen.png");
+    int magenta = 0, grey = 0;
+    const auto look = [&] {
+        if (QProcess::execute("import", {"-window", "root", shot}) != 0)
+            return false;
+        const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
+        magenta = grey = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) {
+                const QRgb c = screen.pixel(x, y) & 0xFFFFFF;
+                magenta += c == 0xFF00FF;
+                grey += c == 0x808080;
+            }
+        return !screen.isNull() && grey > screen.width() * screen.height() / 4;
+    };
+    EXPECT_TRUE(tw::test::waitFor(look, 30000)) << grey << " grey pixels";
+    EXPECT_EQ(magenta, 0);
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    EXPECT_TRUE(ends(first, 30000));
 }
