@@ -12,7 +12,6 @@
 #include "platform/unixsignals.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
@@ -30,8 +29,8 @@ int main(int argc, char **argv)
     const QFileInfo exe(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    CommandLine commandLine = parseCommandLine(args, exe.absolutePath(), QDir::currentPath());
+        args << fromNativePath(argv[i]); // a folder name need not be UTF-8
+    CommandLine commandLine = parseCommandLine(args, exe.absolutePath(), currentFolder());
 
     switch (commandLine.action) {
     case CommandLine::Action::Help:

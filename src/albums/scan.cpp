@@ -3,8 +3,10 @@
 #include "albums/cover.h"
 #include "albums/browser.h"
 #include "base/app.h"
+#include "core/displaytext.h"
 #include "platform/drivetype.h"
 #include "platform/fileattr.h"
+#include "platform/log.h"
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 
@@ -33,19 +35,22 @@ const QString kNoMp3 = QStringLiteral("该位置没有任何MP3文件!");
 
 // The window keeps painting during a walk, but yielding on every entry
 // would cost more than the walk itself; a few times a frame is enough.
+// An exit that comes in meanwhile ends the walk: maybe() answers false.
 class Yield {
 public:
-    explicit Yield(Display &ui) : ui_(ui) { clock_.start(); }
-    void maybe()
+    explicit Yield(App &app) : app_(app) { clock_.start(); }
+    bool maybe()
     {
         if (clock_.elapsed() >= 15) {
-            ui_.DoEvents();
+            app_.ui.DoEvents();
             clock_.restart();
         }
+        return !stopped();
     }
+    bool stopped() const { return app_.shuttingDown(); }
 
 private:
-    Display &ui_;
+    App &app_;
     QElapsedTimer clock_;
 };
 
@@ -119,8 +124,8 @@ Listing listFolder(int fd, const QByteArray &native, Yield *yield, QStringList *
         for (ssize_t at = 0; at < got;) {
             const auto *e = reinterpret_cast<const dirent64 *>(buf + at);
             at += e->d_reclen;
-            if (yield)
-                yield->maybe();
+            if (yield && !yield->maybe())
+                return out; // the program is closing
             const char *name = e->d_name;
             if (name[0] == '.')
                 continue; // ".", ".." and dot-names are hidden
@@ -201,8 +206,10 @@ void walk(const QString &root, Yield *yield, const std::function<bool(const QStr
     while (!pending.empty()) {
         Pending folder = std::move(pending.back());
         pending.pop_back();
-        if (yield)
-            yield->maybe();
+        if (yield && !yield->maybe()) {
+            qCInfo(lcScan) << "walk stopped at shutdown";
+            return;
+        }
         const int fd = folder.parent ? ::openat(folder.parent->get(), folder.name.constData(), kDirFlags)
                                      : ::open(folder.native.constData(), kDirFlags);
         if (folder.parent && folder.parent.use_count() == 1)
@@ -219,6 +226,8 @@ void walk(const QString &root, Yield *yield, const std::function<bool(const QStr
                 continue;
         }
         const Listing listing = listFolder(fd, folder.native, yield);
+        if (yield && yield->stopped())
+            return; // a listing cut short says nothing
         if (!visit(folder.path, listing))
             return;
         if (listing.subfolders.empty())
@@ -280,7 +289,7 @@ void showAlbumButtons(App &app)
 {
     for (int i = 0; i < kAlbumButtons; ++i) {
         const bool present = i < app.st.List1.size();
-        app.ui.setAlbumButton(i, present, present ? app.st.List1[i] : QString());
+        app.ui.setAlbumButton(i, present, present ? displayText(app.st.List1[i]) : QString());
     }
 }
 
@@ -376,7 +385,7 @@ void ScanCollection(App &app, const QString &path)
     ui.DoEvents();
     st.RootLen = static_cast<int>(FixPath(root).size());
 
-    Yield yield(ui);
+    Yield yield(app);
     WalkFolders(app, root, yield);
     yield.maybe();
     sortAlbums(st.List1, yield);

@@ -5,10 +5,9 @@
 #include "albums/scan.h"
 #include "base/app.h"
 #include "core/trackload.h"
+#include "platform/fileattr.h"
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
-
-#include <QFileInfo>
 
 namespace tw {
 namespace {
@@ -21,7 +20,8 @@ int wrapPrev(int i, int count) { return i - 1 < 0 ? count - 1 : i - 1; }
 
 bool pointPlayList(App &app, const QString &folder)
 {
-    if (!QFileInfo(folder).isDir())
+    const int attrs = fileAttributes(folder);
+    if (attrs < 0 || !(attrs & AttrDirectory))
         return false;
     app.st.PlayList = File1(folder);
     app.st.PlayListIndex = -1;

@@ -26,6 +26,10 @@ struct App {
     QString programPath;  // the running program's own file, real path (set by Load)
     bool closing = false; // the window is being closed by the program itself
 
+    // The program is on its way out (an orderly shutdown or a lost drive):
+    // long steps that let the window run stop at their next chance.
+    bool shuttingDown() const { return closing || st.Exiting; }
+
     AppEvents events;
     void notifyChanged() { emit events.changed(); }
 };

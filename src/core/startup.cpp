@@ -18,7 +18,6 @@
 #include "platform/paths.h"
 #include "platform/unixsignals.h"
 
-#include <QDir>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -141,7 +140,7 @@ void Load(App &app, const CommandLine &commandLine, const QString &programDir,
     st.TwipsPerPixelY = app.ui.twipsPerPixel().height();
     st.AlbumRoot = commandLine.AlbumRoot;
     st.AskForFolder = commandLine.askForFolder;
-    showFolderBeforeScan(app, QDir::currentPath());
+    showFolderBeforeScan(app, currentFolder());
     app.programPath = FixPath(programDir) + programName;
     app.settingsFile = settingsFilePath(programDir, programName);
     st.HasSettingsFile = settingsFileExists(app.settingsFile);
@@ -156,8 +155,11 @@ void StartUp(App &app)
     PlayerState &st = app.st;
     Display &ui = app.ui;
 
+    // Wherever the window runs, an exit may come in: start-up then ends there.
     ui.LoadSkin();
     ui.DoEvents();
+    if (app.shuttingDown())
+        return;
     ui.LayoutSkin();
     ui.ShapeWindow();
     placeWindow(app);
@@ -166,10 +168,14 @@ void StartUp(App &app)
     // may run the orderly shutdown; before, it ends the program at once.
     acceptOrderlyShutdown();
     ui.DoEvents();
+    if (app.shuttingDown())
+        return;
 
     ScanCollection(app, st.AlbumRoot);
     BuildAlbumNames(app);
     ui.DoEvents();
+    if (app.shuttingDown())
+        return;
 
     app.Mplay.setBalance(0);
     app.Mplay.setVolume(0);

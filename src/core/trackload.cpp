@@ -8,16 +8,6 @@
 
 namespace tw {
 
-QString displayText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        if (c.category() != QChar::Other_Control)
-            out += c;
-    return out;
-}
-
 QString trackCounter(int n, int m)
 {
     return QStringLiteral("Track %1 of %2").arg(n).arg(m);

@@ -1,6 +1,8 @@
 #include "forms/hotspot.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QStyleHints>
 
 namespace tw {
 
@@ -13,18 +15,35 @@ HotSpotLabel::HotSpotLabel(QWidget *parent) : QLabel(parent)
 
 void HotSpotLabel::mousePressEvent(QMouseEvent *event)
 {
+    pressTime_ = event->timestamp();
     pressed_ = event->button();
     emit mouseDown(event->button(), event->position().toPoint());
+}
+
+void HotSpotLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The toolkit makes any quick second press near the first a double
+    // click. Following a press on this spot it is one: no second press and
+    // no click on its release. Following a press elsewhere (a neighbouring
+    // button) it is this spot's first press.
+    const auto interval = static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    if (pressTime_ == 0 || event->timestamp() - pressTime_ > interval) {
+        mousePressEvent(event);
+        return;
+    }
+    pressTime_ = 0;
+    pressed_ = Qt::NoButton;
+    emit doubleClicked(event->button());
 }
 
 void HotSpotLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     emit mouseUp(event->button(), event->position().toPoint());
-    // A click is a press and a release of the same button over the spot.
-    const bool click = event->button() == pressed_ && rect().contains(event->position().toPoint());
+    const bool click = event->button() == Qt::LeftButton && pressed_ == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     pressed_ = Qt::NoButton;
     if (click)
-        emit clicked(event->button());
+        emit clicked();
 }
 
 } // namespace tw

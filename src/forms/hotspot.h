@@ -11,16 +11,23 @@ public:
     explicit HotSpotLabel(QWidget *parent);
 
 signals:
+    // Any button. The second press of a double click is no press: it comes
+    // as doubleClicked, so a double click runs a command once.
     void mouseDown(Qt::MouseButton button, QPoint pos);
     void mouseUp(Qt::MouseButton button, QPoint pos);
-    void clicked(Qt::MouseButton button);
+    void doubleClicked(Qt::MouseButton button);
+    // A press and release of the left button over the spot, as a button's
+    // click is; the other buttons never click.
+    void clicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     Qt::MouseButton pressed_ = Qt::NoButton;
+    quint64 pressTime_ = 0; // of the last press here, by the event's clock
 };
 
 } // namespace tw

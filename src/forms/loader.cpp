@@ -17,7 +17,7 @@
 #include "platform/mediaplayer.h"
 #include "skin/dragpopup.h"
 #include "skin/labelfont.h"
-#include "skin/shape.h"
+#include "skin/windowshape.h"
 #include "skin/transblit.h"
 
 #include <QAction>
@@ -28,6 +28,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace tw {
 namespace {
@@ -75,11 +77,12 @@ const HotSpotDef kHotSpots[] = {
     {HotSpot::HsNeTrack, "HsNeTrack", "跳到下一曲"},
 };
 
-// Hot spots whose command is a key code sent on mouse down, any button.
+// Hot spots whose command is a key code sent on mouse down, any button
+// (a right press acts as a left one there).
 const struct { HotSpot spot; int code; } kMouseDownCommands[] = {
     {HotSpot::HsPlay, Cmd::DoubleSpeed}, {HotSpot::HsMute, Cmd::Mute}, {HotSpot::HsIntro, Cmd::Intro}, {HotSpot::HsRepeat, Cmd::Repeat},
 };
-// ... and on click.
+// ... and on click, which is the left button's only.
 const struct { HotSpot spot; int code; } kClickCommands[] = {
     {HotSpot::HsPause, Cmd::Pause}, {HotSpot::HsStop, Cmd::Stop}, {HotSpot::HsNeTrack, Cmd::NextTrack}, {HotSpot::HsPrTrack, Cmd::PrevTrack},
 };
@@ -118,6 +121,7 @@ void Loader::createControls()
     PlayList->setObjectName(QStringLiteral("PlayList"));
     PlayList->setFrameShape(QFrame::NoFrame);
     PlayList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PlayList->setSelectionMode(QAbstractItemView::SingleSelection);
     PlayList->hide();
     PlayList->installEventFilter(this);
     PlayList->viewport()->installEventFilter(this);
@@ -170,8 +174,8 @@ void Loader::createControls()
 void Loader::attach(App &app)
 {
     app_ = &app;
-    connect(PlayList, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { selectTrack(*app_, PlayList->row(item)); });
+    // The highlighted entry is the current track: any change of it loads it.
+    connect(PlayList, &QListWidget::itemSelectionChanged, this, [this] { playListSelectionChanged(); });
     wireHotSpots();
     wireMenus();
 }
@@ -303,7 +307,7 @@ void Loader::LayoutSkin()
 
 void Loader::ShapeWindow()
 {
-    setMask(shapeRegion(canvas_.image(), kKeyColour));
+    tw::ShapeWindow(*this, canvas_.image(), kKeyColour);
 }
 
 void Loader::paintEvent(QPaintEvent *event)
@@ -359,7 +363,7 @@ bool Loader::focusNextPrevChild(bool)
     return false; // Tab is a command here, not a focus move
 }
 
-void Loader::DragForm()
+void Loader::DragForm(QPoint)
 {
     tw::DragForm(*this);
 }
@@ -371,21 +375,101 @@ void Loader::PopupOptions(QPoint windowPos)
 
 void Loader::mousePressEvent(QMouseEvent *event)
 {
+    backgroundMouseDown(event->button(), event->position().toPoint(), event->globalPosition().toPoint());
+}
+
+void Loader::backgroundMouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPos)
+{
     // Any button on the background first closes an open album browser.
     if (app_)
         closeAlbumBrowser(*app_);
-    if (event->button() == Qt::LeftButton)
-        DragForm();
-    else if (event->button() == Qt::RightButton)
-        PopupOptions(event->position().toPoint());
+    switch (button) {
+    case Qt::LeftButton:
+        DragForm(globalPos);
+        break;
+    case Qt::RightButton:
+        PopupOptions(pos);
+        break;
+    default:
+        break; // the middle button does nothing here
+    }
+}
+
+void Loader::backgroundDoubleClick(Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton)
+        ShowMiniBar(true);
+}
+
+void Loader::labelMouseDown(Qt::MouseButton button, QPoint globalPos)
+{
+    // The display labels move the window; the other buttons do nothing there.
+    if (button == Qt::LeftButton)
+        DragForm(globalPos);
+}
+
+void Loader::coverMouseDown(Qt::MouseButton button, QPoint pos)
+{
+    switch (button) {
+    case Qt::RightButton:
+        // The album browser, opened or closed beside the cover.
+        if (app_)
+            coverRightButton(*app_, pos.y() * twipsPerPixel().height());
+        break;
+    case Qt::LeftButton:
+        // The cover gives way to the playlist; only the switch brings it back.
+        if (coverShown() && app_)
+            TogglePlayList(*app_);
+        break;
+    default:
+        break;
+    }
+}
+
+void Loader::playListMouseDown(Qt::MouseButton button, QPoint pos)
+{
+    switch (button) {
+    case Qt::RightButton:
+        // An open album browser moves beside the row pressed.
+        if (app_)
+            playListRightButton(*app_, (pos.y() + PlayList->viewport()->y()) * twipsPerPixel().height());
+        break;
+    case Qt::LeftButton:
+        // The list's own selection: the row pressed, if any. The list never
+        // selects by itself (no dragging over rows, no clearing on an empty
+        // part): its highlight is the track that plays.
+        if (const QListWidgetItem *item = PlayList->itemAt(pos))
+            PlayList->setCurrentRow(PlayList->row(item));
+        break;
+    default:
+        break;
+    }
+}
+
+void Loader::playListSelectionChanged()
+{
+    if (!app_)
+        return;
+    const QList<QListWidgetItem *> selected = PlayList->selectedItems();
+    const int row = selected.isEmpty() ? -1 : PlayList->row(selected.first());
+    if (row >= 0 && row != app_->st.PlayListIndex)
+        selectTrack(*app_, row);
+    else if (row != app_->st.PlayListIndex)
+        setPlayListSelection(app_->st.PlayListIndex); // never "nothing" while a track is loaded
+}
+
+bool Loader::isDisplayLabel(const QObject *object) const
+{
+    return std::find(labels_.begin(), labels_.end(), object) != labels_.end();
 }
 
 void Loader::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The background's own double click only: one on a control that lets
-    // mouse events through arrives here too.
-    if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint()))
-        ShowMiniBar(true);
+    // mouse events through arrives here too. Its second press is no press:
+    // it neither drags nor opens the menu.
+    if (!childAt(event->position().toPoint()))
+        backgroundDoubleClick(event->button());
 }
 
 bool Loader::eventFilter(QObject *watched, QEvent *event)
@@ -412,27 +496,29 @@ bool Loader::eventFilter(QObject *watched, QEvent *event)
             seekBarMouseMove(*app_, x);
         return true;
     }
-    if (type == QEvent::MouseButtonPress) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        const int yTwips = qRound(me->position().y()) * twipsPerPixel().height();
-        if (watched == ImgCover) {
-            if (me->button() == Qt::RightButton && app_)
-                coverRightButton(*app_, yTwips);
-            else if (me->button() == Qt::LeftButton && coverShown() && app_)
-                TogglePlayList(*app_);
-            return true;
-        }
-        if (watched == PlayList->viewport() && me->button() == Qt::RightButton) {
-            if (app_)
-                playListRightButton(*app_, yTwips + PlayList->viewport()->y() * twipsPerPixel().height());
-            return true;
-        }
-        if (qobject_cast<QLabel *>(watched) && me->button() == Qt::LeftButton) {
-            DragForm(); // the display labels move the window
-            return true;
-        }
+    const bool cover = watched == ImgCover, list = watched == PlayList->viewport(), label = isDisplayLabel(watched);
+    if (!cover && !list && !label)
+        return QWidget::eventFilter(watched, event);
+    const auto *me = static_cast<const QMouseEvent *>(event); // read for mouse events only
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        if (cover)
+            coverMouseDown(me->button(), me->position().toPoint());
+        else if (list)
+            playListMouseDown(me->button(), me->position().toPoint());
+        else
+            labelMouseDown(me->button(), me->globalPosition().toPoint());
+        return true;
+    case QEvent::MouseButtonDblClick:
+        return true; // the second press of a double click is no press
+    case QEvent::MouseMove:
+        // The list does not select by dragging over its rows.
+        return list && me->buttons() != Qt::NoButton;
+    case QEvent::MouseButtonRelease:
+        return list;
+    default:
+        return QWidget::eventFilter(watched, event);
     }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tw

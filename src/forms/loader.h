@@ -134,7 +134,18 @@ private:
     void keyDown(QKeyEvent *event);
     void keyUp(QKeyEvent *event);
     void PopupOptions(QPoint windowPos);
-    void DragForm();
+    void DragForm(QPoint globalPos);
+    bool isDisplayLabel(const QObject *object) const;
+
+    // What a mouse press does, by the place it falls on; each decides by the
+    // button alone. Positions are the place's own.
+    void backgroundMouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPos);
+    void backgroundDoubleClick(Qt::MouseButton button);
+    void labelMouseDown(Qt::MouseButton button, QPoint globalPos);
+    void coverMouseDown(Qt::MouseButton button, QPoint pos);
+    void playListMouseDown(Qt::MouseButton button, QPoint pos);
+    // The playlist's selection changed, by the user or by anything else.
+    void playListSelectionChanged();
 
     QString programDir_;
     App *app_ = nullptr;

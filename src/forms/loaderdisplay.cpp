@@ -1,11 +1,12 @@
 #include "forms/loader.h"
 
-#include "forms/about.h"
 #include "base/app.h"
+#include "core/displaytext.h"
+#include "forms/about.h"
 #include "forms/hotspot.h"
 #include "forms/minibar.h"
-#include "base/app.h"
 #include "forms/taged.h"
+#include "forms/tooltip.h"
 #include "skin/layout.h"
 
 #include <QAction>
@@ -88,13 +89,13 @@ QSize Loader::twipsPerPixel() const
 
 void Loader::setLabel(Label l, const QString &text) { labelWidget(l)->setText(text); }
 QString Loader::label(Label l) const { return labelWidget(l)->text(); }
-void Loader::setLabelToolTip(Label l, const QString &text) { labelWidget(l)->setToolTip(text); }
+void Loader::setLabelToolTip(Label l, const QString &text) { labelWidget(l)->setToolTip(plainToolTip(text)); }
 void Loader::setCaption(const QString &text) { setWindowTitle(text); }
 
 void Loader::setAlbumButton(int index, bool visible, const QString &toolTip)
 {
     HotSpotLabel *h = hotSpot(HsAlbum(index));
-    h->setToolTip(toolTip);
+    h->setToolTip(plainToolTip(toolTip));
     h->setVisible(visible);
 }
 
@@ -125,7 +126,8 @@ void Loader::setPlayListFiles(const QStringList &files)
 {
     const QSignalBlocker quiet(PlayList);
     PlayList->clear();
-    PlayList->addItems(files);
+    for (const QString &file : files)
+        PlayList->addItem(displayText(file));
 }
 
 void Loader::setPlayListSelection(int index)
@@ -204,7 +206,7 @@ void Loader::messageBox(const QString &text, MessageIcon icon)
                     : icon == MessageIcon::Information ? QMessageBox::Information
                                                        : QMessageBox::NoIcon,
                     QStringLiteral("Tunewell"), text, QMessageBox::Ok, isVisible() ? this : nullptr);
-    box.setTextFormat(Qt::PlainText); // messages may carry paths
+    box.setTextFormat(Qt::PlainText); // messages may quote names and paths
     box.exec();
 }
 

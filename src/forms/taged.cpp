@@ -64,7 +64,9 @@ QString menuText(const char *caption)
 
 } // namespace
 
-TagEd::TagEd(QWidget *parent) : QWidget(parent)
+// A window of its own even when the main window owns it: a child widget
+// would sit at the main window's top-left corner, over its buttons.
+TagEd::TagEd(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TagEd"));
     setWindowTitle(QStringLiteral("Tag 编辑器"));

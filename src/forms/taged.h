@@ -1,7 +1,8 @@
 #pragma once
 // The hidden window that owns the two pop-up menus: "opt", the options menu
 // of the main window and the mini bar, and "MnuRandom", the random menu.
-// It is never shown; its items are wired by whoever pops the menus up.
+// It is never shown and takes no place on its owner's window; its items are
+// wired by whoever pops the menus up.
 #include "albums/rescandialog.h"
 
 #include <QKeyEvent>

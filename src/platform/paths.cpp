@@ -1,7 +1,11 @@
 #include "platform/paths.h"
 
-#include <QFile>
+#include <QDir>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
 
 namespace tw {
 
@@ -44,7 +48,122 @@ bool matchesPattern(const QString &name, const QString &pattern)
     return re.match(name).hasMatch();
 }
 
-QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
-QString fromNativePath(const QByteArray &bytes) { return QFile::decodeName(bytes); }
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00; // an undecodable byte b reads as U+DC00 + b (b >= 0x80)
+
+bool isEscapedByte(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+
+void appendUtf8(QByteArray &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// Length of the valid UTF-8 sequence at p (at most n bytes), 0 when there is none.
+int validSequence(const unsigned char *p, qsizetype n, char32_t *cp)
+{
+    const unsigned char b = p[0];
+    int len = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        if (b == 0xE0)
+            lo = 0xA0; // no overlong forms
+        else if (b == 0xED)
+            hi = 0x9F; // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        if (b == 0xF0)
+            lo = 0x90;
+        else if (b == 0xF4)
+            hi = 0x8F; // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (n < len || p[1] < lo || p[1] > hi)
+        return 0;
+    for (int i = 2; i < len; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    char32_t c = b & (0x7F >> len);
+    for (int i = 1; i < len; ++i)
+        c = (c << 6) | (p[i] & 0x3F);
+    *cp = c;
+    return len;
+}
+
+} // namespace
+
+QByteArray nativePath(const QString &path)
+{
+    QByteArray out;
+    out.reserve(path.size() * 3);
+    const qsizetype n = path.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = path.at(i).unicode();
+        if (c < 0x80) {
+            out += char(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(path.at(i + 1).unicode())) {
+            appendUtf8(out, QChar::surrogateToUcs4(c, path.at(i + 1).unicode()));
+            ++i;
+        } else if (isEscapedByte(c)) {
+            out += char(c - kEscapeBase);
+        } else if (QChar::isSurrogate(c)) {
+            appendUtf8(out, QChar::ReplacementCharacter); // names no file
+        } else {
+            appendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+QString fromNativePath(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    QString out;
+    out.reserve(n);
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            out += QChar(p[i++]);
+            continue;
+        }
+        char32_t cp = 0;
+        if (const int len = validSequence(p + i, n - i, &cp)) {
+            out += QChar::fromUcs4(cp);
+            i += len;
+        } else {
+            out += QChar(char16_t(kEscapeBase + p[i++]));
+        }
+    }
+    return out;
+}
+
+QString currentFolder()
+{
+    std::vector<char> buf(4096);
+    while (!::getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE)
+            return QDir::currentPath();
+        buf.resize(buf.size() * 2);
+    }
+    return fromNativePath(QByteArray(buf.data()));
+}
 
 } // namespace tw

@@ -21,9 +21,15 @@ bool lessNoCase(const QString &a, const QString &b);
 // Wildcard match ("*front*.jpg") without regard to case.
 bool matchesPattern(const QString &name, const QString &pattern);
 
-// Bytes of a path for the system calls: file names that are not valid UTF-8
-// round-trip through QFile::encodeName/decodeName.
+// Every path crosses between the system and QString here, and only here.
+// Names are UTF-8 on disk, but nothing makes them so: each byte that is not
+// part of valid UTF-8 becomes the lone surrogate U+DC80 + (byte - 0x80) and
+// goes back to that very byte, so a name found by a scan opens again.
+// (QFile::decodeName turns such bytes into U+FFFD, and the name is lost.)
 QByteArray nativePath(const QString &path);
 QString fromNativePath(const QByteArray &bytes);
+
+// The process's current folder, spelt as fromNativePath spells it.
+QString currentFolder();
 
 } // namespace tw

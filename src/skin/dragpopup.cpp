@@ -28,6 +28,11 @@ protected:
         switch (event->type()) {
         case QEvent::MouseMove: {
             auto *me = static_cast<QMouseEvent *>(event);
+            if (following_) {
+                // No window system move: the window follows the pointer.
+                window_.setPosition(me->globalPosition().toPoint() - offset_);
+                return true;
+            }
             if (!(me->buttons() & Qt::LeftButton)) {
                 finish();
             } else if ((me->globalPosition().toPoint() - start_).manhattanLength() >=
@@ -39,8 +44,15 @@ protected:
                 const QPoint at = me->globalPosition().toPoint() - me->position().toPoint();
                 if (window_.position() != at)
                     window_.setPosition(at);
-                finish();
-                window_.startSystemMove();
+                if (window_.startSystemMove()) {
+                    finish();
+                } else {
+                    // Without a window manager (or one that refuses), move
+                    // the window ourselves until the button is let go.
+                    following_ = true;
+                    offset_ = me->globalPosition().toPoint() - at;
+                    window_.setMouseGrabEnabled(true);
+                }
                 return true;
             }
             break;
@@ -59,12 +71,16 @@ protected:
 private:
     void finish()
     {
+        if (following_)
+            window_.setMouseGrabEnabled(false);
         window_.removeEventFilter(this);
         deleteLater();
     }
 
     QWindow &window_;
     QPoint start_;
+    bool following_ = false;
+    QPoint offset_; // the pointer's place in the window while following
 };
 
 } // namespace

@@ -4,15 +4,18 @@
 #include "core/timer.h"
 #include "platform/fileattr.h"
 #include "platform/mediaplayer.h"
+#include "platform/paths.h"
 #include "support/fakedisplay.h"
 #include "support/mp3gen.h"
 #include "support/qtapp.h"
+#include "support/rawnames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +33,9 @@ protected:
     static void SetUpTestSuite() { test::ensureCoreApp(); }
     void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
 
+    void TearDown() override { test::removeContents(tmp.path()); } // names Qt cannot spell too
     QString path(const QString &rel) const { return tmp.path() + "/" + rel; }
+    void touchBytes(const QByteArray &rel) { ASSERT_TRUE(test::writeFileBytes(tmp.path(), rel)) << rel.toHex().toStdString(); }
     void scan(const QString &rel = {})
     {
         ScanCollection(app, rel.isEmpty() ? tmp.path() : path(rel));
@@ -103,6 +108,35 @@ TEST_F(Scan, LinkLoopsAndDeepTreesEnd)
     ASSERT_EQ(app.st.List1.size(), 2);
     EXPECT_TRUE(app.st.List1.contains(path(deep)));
     EXPECT_TRUE(app.st.List1.contains(path("a/b")) != app.st.List1.contains(path("again")));
+}
+
+TEST_F(Scan, NamesThatAreNotUtf8AreFoundWithTheirBytes)
+{
+    touchBytes("caf\xe9 album/01.mp3");
+    touchBytes("x\xff/caf\xe9.mp3");
+    touchBytes("x\xff/deeper\xfe/a.mp3");
+    touch(path("ok/a.mp3"));
+    scan();
+    QList<QByteArray> found;
+    for (const QString &album : app.st.List1)
+        found << nativePath(album).mid(QFile::encodeName(tmp.path()).size());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (QList<QByteArray>{"/caf\xe9 album", "/ok", "/x\xff", "/x\xff/deeper\xfe"}));
+    const int album = int(app.st.List1.indexOf(fromNativePath(QFile::encodeName(tmp.path()) + "/x\xff")));
+    ASSERT_GE(album, 0);
+    const QStringList tracks = File1(app.st.List1[album]);
+    ASSERT_EQ(tracks.size(), 1);
+    EXPECT_EQ(nativePath(tracks[0]), "caf\xe9.mp3");
+}
+
+TEST_F(Scan, ShutdownStopsTheWalk)
+{
+    for (int i = 0; i < 40; ++i)
+        touch(path(QStringLiteral("a%1/b/t.mp3").arg(i)));
+    // The user exits as soon as the window is let run during the scan.
+    ui.onDoEvents = [this] { app.st.Exiting = true; };
+    scan();
+    EXPECT_TRUE(app.st.List1.isEmpty()) << app.st.List1.size() << " albums found after the exit";
 }
 
 TEST_F(Scan, ThirtyAlbumsShowTwentySevenButtons)

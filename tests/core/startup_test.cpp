@@ -1,4 +1,5 @@
 #include "core/commandline.h"
+#include "core/shutdown.h"
 #include "core/startup.h"
 #include "albums/rescandialog.h"
 #include "forms/taged.h"
@@ -278,6 +279,17 @@ TEST_F(StartUpTest, WithoutAFolderItsOwnFolderThenTheMusicFolderThenItAsks)
         }
         TearDown();
     }
+}
+
+TEST_F(StartUpTest, ExitWhileStartingStopsTheStart)
+{
+    music.addAlbum("a", 2);
+    // The exit command comes in while start-up lets the window run.
+    QTimer::singleShot(0, loader.get(), [this] { ExitProgram(*app); });
+    load();
+    EXPECT_TRUE(app->st.Exiting);
+    EXPECT_TRUE(app->st.List1.isEmpty()); // no scan after the exit
+    EXPECT_EQ(player.FileName(), "");     // and nothing plays
 }
 
 TEST(Val, LeadingNumberOrZero)

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include "support/playerfixture.h"
 
 using namespace tw;
@@ -53,7 +54,7 @@ TEST_F(TrackLoad, LabelsFallBackToFolderAndFileNames)
     EXPECT_EQ(text(Label::LbTrack), "Track 4 of 5"); // "05 Half.mp3" sorts before "TRACK.MP3"
 }
 
-TEST_F(TrackLoad, TagPaddingAndControlCharactersAreNotShown)
+TEST_F(TrackLoad, TagPaddingGoesAndControlCharactersShowAsSymbols)
 {
     ASSERT_TRUE(music.addLameFile("a/song.mp3", {"-b", "128"}));
     // An ID3v1 block whose title is padded with NULs and holds a tab.
@@ -66,9 +67,30 @@ TEST_F(TrackLoad, TagPaddingAndControlCharactersAreNotShown)
     f.write(tag);
     f.close();
     open("a", "song.mp3");
-    EXPECT_EQ(text(Label::LbTrackName), "SongOne");
+    EXPECT_EQ(text(Label::LbTrackName), "Song\u2409One");
     EXPECT_EQ(text(Label::LbAlbum), " - Album");
-    EXPECT_EQ(loader->windowTitle(), "SongOne");
+    EXPECT_EQ(loader->windowTitle(), "Song\u2409One");
+}
+
+TEST_F(TrackLoad, NamesThatAreNotUtf8PlayAndShowTheReplacementCharacter)
+{
+    ASSERT_TRUE(music.addAlbumBytes("caf\xe9 album", {"01.mp3"}));
+    ASSERT_TRUE(music.addAlbumBytes("x\xff", {"caf\xe9.mp3"}));
+    start();
+    ASSERT_EQ(app->st.List1.size(), 2);
+    for (int album : {0, 1}) {
+        OpenAlbum(*app, album);
+        ASSERT_EQ(app->st.PlayList.size(), 1) << album;
+        // The sound engine opened the very file: it knows how long it is.
+        EXPECT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing && player.Duration() > 0; },
+                                  10000))
+            << album;
+    }
+    EXPECT_EQ(text(Label::LbAlbum), "/x\ufffd");
+    EXPECT_EQ(text(Label::LbTrackName), "caf\ufffd");
+    EXPECT_EQ(loader->windowTitle(), "caf\ufffd");
+    EXPECT_EQ(loader->playList()->item(0)->text(), "caf\ufffd.mp3");
+    EXPECT_EQ(loader->labelWidget(Label::LbTrackName)->toolTip(), music.root() + "/x\ufffd/caf\ufffd.mp3");
 }
 
 TEST_F(TrackLoad, RatesOfATrackWithoutAHeaderAreBlank)
@@ -107,9 +129,22 @@ TEST_F(TrackLoad, RandomCounterCountsTheWholeOrder)
     EXPECT_EQ(text(Label::LbTrack), "Track 3 of 30");
 }
 
-TEST(DisplayText, RemovesControlCharactersOnly)
+TEST(DisplayText, ControlCharactersShowAsSymbolsAndPaddingGoes)
 {
-    EXPECT_EQ(displayText(QString::fromUtf8("Song\0\0\0", 7)), "Song");
-    EXPECT_EQ(displayText("A&B <b>x</b> 歌"), "A&B <b>x</b> 歌");
-    EXPECT_EQ(displayText("a\r\nb\x7f"), "ab");
+    const QString lone = QString(QChar(char16_t(0xDCE9))); // a byte that was not UTF-8
+    const struct {
+        QString in, out;
+    } rows[] = {
+        {QString::fromUtf8("Song\0\0\0", 7), "Song"}, // a tag field's padding
+        {QString::fromUtf8("Song  \0\0", 8), "Song"},
+        {"A&B <b>x</b> 歌 🎵", "A&B <b>x</b> 歌 🎵"},  // markup is text too
+        {"two\nlines", "two\u2424lines"},
+        {"a\r\tb\x7f\x01", "a\u240d\u2409b\u2421\u2401"},
+        {QString("x") + QChar(0x85) + QChar(0x2028) + QChar(0x2029), "x\ufffd\ufffd\ufffd"},
+        {"caf" + lone + ".mp3", "caf\ufffd.mp3"},
+        {lone + lone, "\ufffd\ufffd"},
+        {QString(QChar(char16_t(0xD83C))), "\ufffd"}, // half a pair
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(displayText(r.in), r.out) << r.in.toStdString();
 }

@@ -1,5 +1,6 @@
 #include "albums/stepping.h"
 #include "forms/hotspot.h"
+#include "forms/taged.h"
 #include "skin/shape.h"
 #include "support/playerfixture.h"
 
@@ -8,6 +9,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QTextDocument>
 
 using namespace tw;
 
@@ -50,6 +52,8 @@ TEST_F(LoaderTest, ControlsStandWhereTheLayoutPutsThem)
     EXPECT_TRUE(loader->playList()->isHidden());
     EXPECT_EQ(loader->timer()->interval(), 250);
     EXPECT_FALSE(loader->rect().intersects(loader->focusHolder()->geometry())); // never seen
+    EXPECT_TRUE(loader->menus()->isWindow()); // the menus' window takes no place here
+    EXPECT_EQ(loader->childAt(77, 2), loader->hotSpot(HotSpot::HsSwitchList));
 }
 
 TEST_F(LoaderTest, ShapeCutsTheKeyColourOut)
@@ -69,9 +73,11 @@ TEST_F(LoaderTest, HotSpotsSendTheirCommands)
     EXPECT_TRUE(pressedFace);                                 // pressed while held
     EXPECT_TRUE(showsFace(HotSpot::HsNeTrack, Face::Pnext, 0)); // released after
     EXPECT_EQ(where(), std::make_pair(0, 1));
-    click(loader->hotSpot(HotSpot::HsPrTrack), Qt::RightButton); // any button
+    click(loader->hotSpot(HotSpot::HsPrTrack), Qt::RightButton); // a click is the left button's
+    EXPECT_EQ(where(), std::make_pair(0, 1));
+    click(loader->hotSpot(HotSpot::HsPrTrack));
     EXPECT_EQ(where(), std::make_pair(0, 0));
-    click(loader->hotSpot(HotSpot::HsRepeat), Qt::RightButton);
+    click(loader->hotSpot(HotSpot::HsRepeat), Qt::RightButton); // acts on the press, any button
     EXPECT_TRUE(app->st.RepeatOn);
 
     click(loader->hotSpot(HotSpot::HsSwitchList));
@@ -82,6 +88,33 @@ TEST_F(LoaderTest, HotSpotsSendTheirCommands)
     EXPECT_TRUE(showsFace(HotSpot::HsSwitchList, Face::PSwitch, 1));
     click(loader->cover()); // a left click on the cover shows the playlist
     EXPECT_FALSE(loader->playList()->isHidden());
+}
+
+// The text a tool tip shows: the toolkit takes anything that looks like
+// markup as rich text.
+QString shownToolTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
+}
+
+TEST_F(LoaderTest, NamesShowAsPlainTextEverywhere)
+{
+    music.addAlbum("<b>Bold & Co", 1, {"two\nlines.mp3"});
+    start();
+    const QString album = music.path("<b>Bold & Co");
+    EXPECT_EQ(text(Label::LbAlbum), "/<b>Bold & Co");
+    EXPECT_EQ(text(Label::LbTrackName), "two\u2424lines");
+    EXPECT_EQ(loader->windowTitle(), "two\u2424lines");
+    EXPECT_EQ(loader->playList()->item(0)->text(), "two\u2424lines.mp3");
+    for (int i = 0; i < kLabelCount; ++i)
+        EXPECT_EQ(loader->labelWidget(Label(i))->textFormat(), Qt::PlainText) << i;
+    EXPECT_EQ(shownToolTip(loader->labelWidget(Label::LbAlbum)->toolTip()), album);
+    EXPECT_EQ(shownToolTip(loader->labelWidget(Label::LbTrackName)->toolTip()), album + "/two\u2424lines.mp3");
+    EXPECT_EQ(shownToolTip(loader->hotSpot(HsAlbum(0))->toolTip()), album);
 }
 
 TEST_F(LoaderTest, SkinFolderChangesTheLook)

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +18,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,12 +62,22 @@ protected:
         QFile f(registryPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    void start(QProcess &p, const QString &folder)
+    void start(QProcess &p, const QString &folder, const QString &program = kProgram)
     {
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(kProgram, {folder});
+        p.start(program, {folder});
         ASSERT_TRUE(p.waitForStarted(5000));
+    }
+    // A copy of the program in a folder of its own, so that it has a skin
+    // folder of the test's making beside it.
+    QString programWithSkin(const QString &file, const QImage &picture)
+    {
+        const QString dir = home.filePath("program");
+        QDir().mkpath(dir + "/skin");
+        QFile::copy(kProgram, dir + "/tunewell");
+        EXPECT_TRUE(picture.save(dir + "/skin/" + file, "PNG")); // pictures are known by their content
+        return dir + "/tunewell";
     }
     // The id of the first window of a program of this test whose name
     // matches, once it is mapped.
@@ -74,7 +87,7 @@ protected:
         const QString pid = QString::number(first.processId());
         tw::test::waitFor([&] {
             id = run("xdotool", {"search", "--all", "--onlyvisible", "--pid", pid, "--name", pattern}).section('\n', 0, 0);
-            return !id.isEmpty();
+            return !id.isEmpty() || first.state() == QProcess::NotRunning; // no use waiting for the dead
         }, ms);
         return id;
     }
@@ -414,4 +427,98 @@ TEST_F(Program, SecondStartWithoutASessionBusJustEnds)
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_TRUE(windowNamed("^b1$", 1000).isEmpty());
     EXPECT_FALSE(windowNamed("^01$").isEmpty());
+}
+
+TEST_F(Program, StartFolderWhoseNameIsNotUtf8)
+{
+    ASSERT_TRUE(music.addAlbumBytes("caf\xe9 album", {"01.mp3"}));
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The shell hands the folder over byte for byte; QProcess would pass text.
+    first.start("sh", {"-c", "exec \"$0\" \"$1/$(printf 'caf\\351 album')\"", kProgram, music.root()});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    EXPECT_FALSE(windowNamed("^01$").isEmpty()) << "the album below the folder did not play";
+}
+
+TEST_F(Program, ExitDuringALongScanEndsAtOnce)
+{
+    // Many folders without music, so the walk takes a while; on a memory
+    // file system where there is one, which removes them quickly afterwards.
+    const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    QTemporaryDir tree(shm ? QStringLiteral("/dev/shm/tunewell-scan-XXXXXX") : QDir::tempPath() + "/tunewell-scan-XXXXXX");
+    ASSERT_TRUE(tree.isValid());
+    const QByteArray base = QFile::encodeName(tree.path());
+    const int folders = 150 * 150;
+    for (int i = 0; i < 150; ++i) {
+        const QByteArray outer = base + "/d" + QByteArray::number(i);
+        ASSERT_EQ(::mkdir(outer.constData(), 0755), 0);
+        for (int j = 0; j < 150; ++j)
+            ASSERT_EQ(::mkdir((outer + "/e" + QByteArray::number(j)).constData(), 0755), 0);
+    }
+    env.insert("QT_LOGGING_RULES", "tunewell.scan.info=true");
+    first.setProcessEnvironment(env);
+    first.start(kProgram, {tree.path()});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    QByteArray log;
+    ASSERT_TRUE(tw::test::waitFor([&] {
+        log += first.readAllStandardError();
+        return log.contains("walking");
+    }, 15000)) << log.toStdString();
+
+    // The exit comes in while the walk runs: the program is held still
+    // until the request is there, however busy the machine.
+    const auto pid = static_cast<pid_t>(first.processId());
+    ::kill(pid, SIGSTOP);
+    ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(ends(first, 10000)) << "still running after the exit";
+    log += first.readAllStandardError();
+    const auto stopped = QRegularExpression("walk stopped at shutdown after (\\d+) folders").match(QString::fromUtf8(log));
+    ASSERT_TRUE(stopped.hasMatch()) << log.toStdString();
+    EXPECT_LT(stopped.captured(1).toInt(), folders);
+
+    const QByteArray lock = QFile::encodeName(home.filePath("run") + QStringLiteral("/tunewell-%1.lock").arg(::getuid()));
+    const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the instance lock is still held";
+    ::close(fd);
+}
+
+// A plate as large as a skin may be, in the pattern that needs the most
+// rectangles to cut out: one-pixel squares of key colour and grey.
+TEST_F(Program, HugeCheckerboardPlateStillGivesAWindow)
+{
+    const int side = 3000;
+    QImage plate(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(plate.scanLine(y));
+        for (int x = 0; x < side; ++x)
+            row[x] = (x + y) % 2 ? 0xFFFF00FFu : 0xFF808080u;
+    }
+    const QString program = programWithSkin("plate.bmp", plate);
+    music.addAlbum("album", 1);
+    start(first, music.root(), program);
+    ASSERT_FALSE(windowNamed("^01$", 60000).isEmpty()) << "no window";
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // On the screen the key squares are cut out and the grey ones are there.
+    const QString shot = home.filePath("screen.png");
+    int magenta = 0, grey = 0;
+    const auto look = [&] {
+        if (QProcess::execute("import", {"-window", "root", shot}) != 0)
+            return false;
+        const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
+        magenta = grey = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) {
+                const QRgb c = screen.pixel(x, y) & 0xFFFFFF;
+                magenta += c == 0xFF00FF;
+                grey += c == 0x808080;
+            }
+        return !screen.isNull() && grey > screen.width() * screen.height() / 4;
+    };
+    EXPECT_TRUE(tw::test::waitFor(look, 30000)) << grey << " grey pixels";
+    EXPECT_EQ(magenta, 0);
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    EXPECT_TRUE(ends(first, 30000));
 }

@@ -31,3 +31,30 @@ TEST(Paths, NamesAndPatternsIgnoreCase)
     EXPECT_TRUE(lessNoCase("abc", "ABD"));
     EXPECT_TRUE(lessNoCase("/music", "/music/Jazz")); // a prefix sorts first
 }
+
+TEST(Paths, EveryByteStringSurvivesTheTripThroughText)
+{
+    // Names as a disk may hold them: valid UTF-8, Latin-1 bytes, cut or
+    // overlong sequences, encoded surrogates, bytes that are never UTF-8.
+    const QByteArray names[] = {
+        "caf\xc3\xa9 album", "caf\xe9 album", "x\xff", "\xc3", "a\xe2\x82", "\xc0\x80", "\xed\xa0\x80",
+        "\xf4\x90\x80\x80", "\xf0\x9f\x8e\xb5 song", "\x80\xbf\xfe", "plain",
+    };
+    for (const QByteArray &bytes : names)
+        EXPECT_EQ(nativePath(fromNativePath(bytes)), bytes) << bytes.toHex().toStdString();
+    QByteArray all;
+    for (int b = 1; b < 256; ++b)
+        all += char(b);
+    EXPECT_EQ(nativePath(fromNativePath(all)), all);
+}
+
+TEST(Paths, ValidUtf8ReadsAsItsTextAndOtherBytesAsEscapes)
+{
+    EXPECT_EQ(fromNativePath("caf\xc3\xa9 \xe6\xad\x8c \xf0\x9f\x8e\xb5"), QString::fromUtf8("café 歌 🎵"));
+    EXPECT_EQ(nativePath(QString::fromUtf8("café 歌 🎵")), QByteArray("caf\xc3\xa9 \xe6\xad\x8c \xf0\x9f\x8e\xb5"));
+    const QString latin1 = fromNativePath("caf\xe9");
+    ASSERT_EQ(latin1.size(), 4);
+    EXPECT_EQ(latin1.at(3).unicode(), 0xDCE9); // one escape for the one stray byte
+    EXPECT_FALSE(latin1.contains(QChar::ReplacementCharacter));
+    EXPECT_NE(fromNativePath("x\xff"), fromNativePath("x\xfe")); // distinct names stay distinct
+}

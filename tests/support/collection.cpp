@@ -1,6 +1,7 @@
 #include "support/collection.h"
 
 #include "support/mp3gen.h"
+#include "support/rawnames.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,9 @@ Collection::Collection()
     ok_ = dir_.isValid() && QFileInfo::exists(shortTone_) && QFileInfo::exists(longTone_);
 }
 
+// Qt cannot name what addAlbumBytes made: it goes first.
+Collection::~Collection() { removeContents(root()); }
+
 void Collection::addAlbum(const QString &rel, int tracks, const QStringList &names)
 {
     QDir().mkpath(path(rel));
@@ -41,6 +45,18 @@ void Collection::addLongTrack(const QString &rel)
 {
     QDir().mkpath(QFileInfo(path(rel)).absolutePath());
     QFile::copy(longTone_, path(rel));
+}
+
+bool Collection::addAlbumBytes(const QByteArray &rel, const QList<QByteArray> &names)
+{
+    QFile tone(shortTone_);
+    if (!tone.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = tone.readAll();
+    for (const QByteArray &name : names)
+        if (!writeFileBytes(root(), rel + '/' + name, bytes))
+            return false;
+    return true;
 }
 
 void Collection::addFile(const QString &rel, const QByteArray &bytes) { writeFile(path(rel), bytes); }

@@ -10,6 +10,7 @@ namespace tw::test {
 class Collection {
 public:
     Collection();
+    ~Collection();
     bool isValid() const { return ok_; }
     QString root() const { return dir_.path(); }
     QString path(const QString &rel) const { return dir_.path() + u'/' + rel; }
@@ -19,6 +20,9 @@ public:
     void addAlbum(const QString &rel, int tracks, const QStringList &names = {});
     // A copy of the long (15 s) tone.
     void addLongTrack(const QString &rel);
+    // An album whose folder and track names are bytes as a disk may hold
+    // them, not necessarily UTF-8 ("caf\xe9"); rel may name subfolders.
+    bool addAlbumBytes(const QByteArray &rel, const QList<QByteArray> &names);
     // Any file.
     void addFile(const QString &rel, const QByteArray &bytes);
     // A file made with lame from the given options (tags, MPEG-2...).

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 namespace tw::test {
 
@@ -33,6 +34,7 @@ public:
     int playListIndex = -1, seekFill = 0, randomMenus = 0;
     QString seekToolTip;
     QImage coverPicture; // null: the built-in disc
+    std::function<void()> onDoEvents;
 
     QString text(Label l) const { return labels[static_cast<int>(l)]; }
 
@@ -70,7 +72,12 @@ public:
     void focusCommandTarget() override {}
     void setPointer(Pointer p) override { pointer = p; }
     void messageBox(const QString &t, MessageIcon) override { messages << t; }
-    void DoEvents() override { ++doEvents; }
+    void DoEvents() override
+    {
+        ++doEvents;
+        if (onDoEvents)
+            onDoEvents(); // what the user does while the window is let run
+    }
     QPoint windowPosTwips() const override { return pos; }
     QSize windowSizeTwips() const override { return {350 * 15, 175 * 15}; }
     QSize screenSizeTwips() const override { return {1280 * 15, 800 * 15}; }

@@ -1,9 +1,13 @@
 #include "platform/audio/mpegprobe.h"
 
+#include "platform/paths.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tw::audio {
 
@@ -93,12 +97,18 @@ bool statesFrameCount(const QByteArray &audio)
 
 bool looksLikeMpegAudio(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    // By the path's own bytes: a name that is not UTF-8 still opens.
+    const QByteArray native = nativePath(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     const qint64 start = audioStart(f.read(10));
     const qint64 fileSize = f.size();
     if (start >= fileSize || !f.seek(start))
