@@ -1,5 +1,6 @@
 // The hidden window TagEd and the complete tree of its two menus.
 #include "forms/taged.h"
+#include "support/qtapp.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,9 @@
 namespace tw {
 namespace {
 
-QApplication &app()
+void app()
 {
-    static int argc = 1;
-    static char name[] = "taged_test";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    return instance;
+    test::ensureGuiApp();
 }
 
 struct Item {

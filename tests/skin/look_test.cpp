@@ -7,6 +7,7 @@
 #include "skin/shape.h"
 #include "skin/skin.h"
 #include "skin/transblit.h"
+#include "support/qtapp.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,12 @@
 namespace tw {
 namespace {
 
-QApplication &app()
+void app()
 {
-    static int argc = 1;
-    static char name[] = "look_test";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    return instance;
+    // What the desktop shows through the window needs the real X server.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("TW_TEST_ON_X", "1");
+    test::ensureGuiApp();
 }
 
 // A stand-in for the main window: paints the canvas, holds the labels.

@@ -4,6 +4,7 @@
 #include "skin/skin.h"
 #include "skin/transblit.h"
 #include "support/mp3gen.h"
+#include "support/qtapp.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,9 @@
 namespace tw {
 namespace {
 
-QGuiApplication &app()
+void app()
 {
-    static int argc = 1;
-    static char name[] = "skin_test";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication instance(argc, argv);
-    return instance;
+    test::ensureGuiApp();
 }
 
 QImage solid(int w, int h, QRgb c)
