@@ -9,6 +9,7 @@
 #include "core/keypress.h"
 #include "core/playlistpanel.h"
 #include "forms/abrowse.h"
+#include "forms/minibar.h"
 #include "forms/taged.h"
 #include "support/playerfixture.h"
 
@@ -262,18 +263,17 @@ TEST_F(Browser, OpensBesideTheMiniBarWhileItStandsIn)
 {
     addAlbums(2);
     start();
-    // A stand-in for the mini bar: a small window known by the bar's name.
-    QWidget bar(nullptr, Qt::FramelessWindowHint);
-    bar.setObjectName("FrmMiniBar");
-    bar.setGeometry(600, 400, 140, 12);
-    bar.show();
+    // The real mini bar, moved to a known place.
+    loader->ShowMiniBar(true);
+    QWidget &bar = *loader->miniBar();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.windowHandle()));
-    app->st.MiniBarOn = true;
+    bar.move(600, 400);
+    ASSERT_TRUE(test::waitFor([&] { return bar.pos() == QPoint(600, 400); }, 3000));
     openFromMenu();
     const QRect b = browser()->frameGeometry();
-    EXPECT_EQ(b.x() + b.width(), 600 + 140 + 18); // 270 twips
-    EXPECT_EQ(b.y(), 400 - 4);                   // 60 twips
+    EXPECT_EQ(b.x() + b.width(), 600 + bar.width() + 18); // 270 twips
+    EXPECT_EQ(b.y(), 400 - 4);                            // 60 twips
     EXPECT_EQ(browser()->windowHandle()->transientParent(), bar.windowHandle());
-    app->st.MiniBarOn = false;
     closeAlbumBrowser(*app);
+    loader->ShowMiniBar(false);
 }

@@ -195,7 +195,7 @@ TEST_F(OptionsTest, OpensFromTheStoredValuesAndWritesNothing)
     const struct {
         const char *style;
         int button;
-    } rows[] = {{"-1", 0}, {"0", 1}, {"1", 2}, {"2", 3}, {"3", -1}, {"-2", -1}, {"77", -1}, {"x", 1}};
+    } rows[] = {{"-1", 0}, {"0", 1}, {"1", 2}, {"2", 3}, {"3", -1}, {"-2", -1}, {"77", -1}, {"x", 0}};
     SetRegValue(HKEY_CLASSES_ROOT, kDriveVerbCommand, kDefaultValue, REG_SZ, "/opt/tw/tunewell %1");
     SetRegValue(HKEY_LOCAL_MACHINE, kAppKey, kTop, REG_SZ, "1500");
     SetRegValue(HKEY_LOCAL_MACHINE, kAppKey, kLeft, REG_SZ, "3000");
@@ -215,7 +215,7 @@ TEST_F(OptionsTest, OpensFromTheStoredValuesAndWritesNothing)
         EXPECT_FALSE(QFile::exists(folderEntryPath()));
         d->close();
     }
-    EXPECT_EQ(app->st.WallpaperStyleOpt, 0); // "x" reads as 0
+    EXPECT_EQ(app->st.WallpaperStyleOpt, -1); // "x" is no number: not found
 }
 
 TEST_F(OptionsTest, VerbBoxWritesBothVerbsAndTheFolderEntry)
