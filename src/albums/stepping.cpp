@@ -9,6 +9,8 @@
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 
+#include <QFileInfo>
+
 namespace tw {
 namespace {
 

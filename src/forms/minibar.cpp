@@ -87,14 +87,9 @@ void FrmMiniBar::wire()
     }
     // Holding the play button plays at double speed until it is let go.
     connect(button(MiniButton::MbPlay), &HotSpotLabel::mouseUp, this, [this] { app_.Mplay.setRate(1.0); });
-    connect(button(MiniButton::MbRest), &HotSpotLabel::clicked, this, [this](Qt::MouseButton mouse) {
-        if (mouse == Qt::LeftButton)
-            Unload();
-    });
-    connect(button(MiniButton::MbExit), &HotSpotLabel::clicked, this, [this](Qt::MouseButton mouse) {
-        if (mouse == Qt::LeftButton)
-            ExitProgram(app_);
-    });
+    // A click is a left click: restore and exit act on the left button only.
+    connect(button(MiniButton::MbRest), &HotSpotLabel::clicked, this, [this] { Unload(); });
+    connect(button(MiniButton::MbExit), &HotSpotLabel::clicked, this, [this] { ExitProgram(app_); });
 
     // What the bar shows follows the player: the elapsed time at every tick
     // of the timer, and the caption at every track. (The bar has no faces,
