@@ -206,10 +206,8 @@ void walk(const QString &root, Yield *yield, const std::function<bool(const QStr
     while (!pending.empty()) {
         Pending folder = std::move(pending.back());
         pending.pop_back();
-        if (yield && !yield->maybe()) {
-            qCInfo(lcScan) << "walk stopped at shutdown";
-            return;
-        }
+        if (yield && !yield->maybe())
+            return; // the program is closing
         const int fd = folder.parent ? ::openat(folder.parent->get(), folder.name.constData(), kDirFlags)
                                      : ::open(folder.native.constData(), kDirFlags);
         if (folder.parent && folder.parent.use_count() == 1)
@@ -257,10 +255,17 @@ void walk(const QString &root, Yield *yield, const std::function<bool(const QStr
 
 void WalkFolders(App &app, const QString &root, Yield &yield)
 {
+    qCInfo(lcScan) << "walking" << root;
+    long walked = 0;
     walk(root, &yield, [&](const QString &folder, const Listing &listing) {
+        ++walked;
         AddIfAlbum(app.st, folder, listing);
         return true;
     });
+    if (yield.stopped())
+        qCInfo(lcScan) << "walk stopped at shutdown after" << walked << "folders";
+    else
+        qCInfo(lcScan) << "walked" << walked << "folders";
 }
 
 // Sorts the albums found into the order of the album list; an album can

@@ -50,8 +50,9 @@ protected:
                     // Without a window manager (or one that refuses), move
                     // the window ourselves until the button is let go.
                     following_ = true;
-                    offset_ = me->globalPosition().toPoint() - at;
+                    offset_ = start_ - at;
                     window_.setMouseGrabEnabled(true);
+                    window_.setPosition(me->globalPosition().toPoint() - offset_);
                 }
                 return true;
             }

@@ -20,7 +20,11 @@
 #include <QProcess>
 
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tw;
 
@@ -271,7 +275,16 @@ protected:
         const QByteArray root = QFile::encodeName(music.root());
         const QByteArray album = root + "/" + albumBytes;
         EXPECT_EQ(::mkdir(album.constData(), 0755), 0) << album.constData();
-        QFile::copy(music.path("seed/01.mp3"), fromNativePath(album + "/01.mp3"));
+        // By bytes: the name need not be one that text can spell.
+        QFile seed(music.path("seed/01.mp3"));
+        EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
+        const QByteArray bytes = seed.readAll();
+        const int fd = ::open((album + "/01.mp3").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0) << std::strerror(errno);
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+            ::close(fd);
+        }
         start();
         QFile::remove(bin.filePath("args"));
         const int index = int(app->st.List1.indexOf(fromNativePath(album)));
@@ -315,7 +328,7 @@ TEST_F(Browse, TheAlbumFolderIsTheOneArgumentAsItIsOnDisk)
 
 TEST_F(Browse, ANameThatIsNotUtf8ArrivesByteForByte)
 {
-    const QByteArray name("caf\xe9 \xff\xfe", 8); // Latin-1 bytes
+    const QByteArray name("caf\xe9 \xff\xfe"); // Latin-1 bytes
     if (nativePath(fromNativePath(QFile::encodeName(music.root()) + "/" + name)) !=
         QFile::encodeName(music.root()) + "/" + name)
         GTEST_SKIP() << "paths do not carry bytes that are not UTF-8 yet";

@@ -13,6 +13,8 @@
 #include "settings/reg.h"
 #include "settings/regkeys.h"
 #include "skin/shape.h"
+#include "skin/transblit.h"
+#include "skin/shape.h"
 #include "skin/skin.h"
 #include "support/mp3gen.h"
 #include "support/playerfixture.h"
@@ -26,6 +28,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QStyleHints>
+#include <QTest>
 #include <QWindow>
 
 using namespace tw;
@@ -45,9 +49,12 @@ QString num(int v) { return QString::number(v); }
 // on no control.
 QPoint backgroundPoint(QWidget *w, QRect within)
 {
+    // The outline as the window's picture gives it (on X the shape goes to
+    // the server directly, so the widget holds no mask).
+    const QRegion outline = shapeRegion(w->grab().toImage(), kKeyColour);
     for (int y = within.top(); y <= within.bottom(); ++y)
         for (int x = within.left(); x <= within.right(); ++x)
-            if (w->mask().contains(QPoint(x, y)) && !w->childAt(x, y))
+            if (outline.contains(QPoint(x, y)) && !w->childAt(x, y))
                 return {x, y};
     return {-1, -1};
 }
@@ -205,6 +212,9 @@ TEST_F(MiniBarOnX, ButtonsSendTheirCommandsAndTheRightButtonOpensTheMenu)
     EXPECT_TRUE(test::waitFor([&] { return where() == std::make_pair(0, 0); }, 3000)) << "previous";
     clickAt(onBar(MiniButton::MbPause));
     EXPECT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Paused; }, 3000)) << "pause";
+    // A second press on the same button within the double-click time is
+    // the double click's, which runs no second command.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
     clickAt(onBar(MiniButton::MbPause));
     EXPECT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing; }, 3000)) << "resume";
 
