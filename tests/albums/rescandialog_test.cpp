@@ -17,9 +17,7 @@ class RealDialog : public test::PlayerFixture {
 protected:
     static void SetUpTestSuite()
     {
-        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-            qputenv("TW_TEST_ON_X", "1");
-        PlayerFixture::SetUpTestSuite();
+        test::ensureGuiAppOnX();
     }
     void SetUp() override
     {

@@ -28,9 +28,7 @@ class Browser : public test::PlayerFixture {
 protected:
     static void SetUpTestSuite()
     {
-        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-            qputenv("TW_TEST_ON_X", "1");
-        PlayerFixture::SetUpTestSuite();
+        test::ensureGuiAppOnX();
     }
     void SetUp() override
     {

@@ -63,9 +63,7 @@ class MiniBarOnX : public test::PlayerFixture {
 protected:
     static void SetUpTestSuite()
     {
-        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-            qputenv("TW_TEST_ON_X", "1");
-        test::ensureGuiApp();
+        test::ensureGuiAppOnX();
     }
     void SetUp() override
     {

@@ -119,9 +119,7 @@ class OnScreen : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-            qputenv("TW_TEST_ON_X", "1");
-        test::ensureGuiApp();
+        test::ensureGuiAppOnX();
     }
     void SetUp() override
     {

@@ -35,9 +35,7 @@ protected:
     static void SetUpTestSuite()
     {
         // On the X server that ./test.sh starts, as a user sees it.
-        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-            qputenv("TW_TEST_ON_X", "1");
-        test::ensureGuiApp();
+        test::ensureGuiAppOnX();
     }
     void SetUp() override
     {

@@ -27,9 +27,7 @@ namespace {
 void app()
 {
     // What the desktop shows through the window needs the real X server.
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("TW_TEST_ON_X", "1");
-    test::ensureGuiApp();
+    test::ensureGuiAppOnX();
 }
 
 // A stand-in for the main window: paints the canvas, holds the labels.

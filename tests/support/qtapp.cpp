@@ -23,6 +23,13 @@ void ensureGuiApp()
     Q_UNUSED(app);
 }
 
+void ensureGuiAppOnX()
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("TW_TEST_ON_X", "1");
+    ensureGuiApp();
+}
+
 void ensureCoreApp()
 {
     if (QCoreApplication::instance())

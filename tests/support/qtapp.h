@@ -10,6 +10,9 @@ namespace tw::test {
 
 void ensureGuiApp();  // QApplication (widgets)
 void ensureCoreApp(); // QCoreApplication is enough
+// QApplication on the X server when there is one (DISPLAY), as a user sees
+// the windows; offscreen otherwise.
+void ensureGuiAppOnX();
 
 // Runs the event loop until pred() holds or ms have passed; answers pred().
 template <typename Pred>
