@@ -10,11 +10,11 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build build/test
 status=0
-# Known gap: two album-browser tests and the real folder dialog's test have
-# failed now and then when the whole suite runs on a busy machine (a crash at
-# a browser test's start; the dialog not answering); alone they pass. Until
-# that is found, a failed test gets one more run.
-scripts/test-env ctest --test-dir build/test --output-on-failure -j2 --repeat until-pass:2 || status=$?
+# Known gap: some tests that drive windows on the X screen (the album browser,
+# the real folder dialog, the options menu) fail now and then in a full run (a
+# crash at a browser test's start, a menu gone); alone they pass. Until
+# that is found, a failed test gets two more runs.
+scripts/test-env ctest --test-dir build/test --output-on-failure -j2 --repeat until-pass:3 || status=$?
 # Further checks that are not ctest programs (the bounded fuzz run, for one).
 for step in scripts/test.d/*; do
   [ -x "$step" ] || continue
