@@ -313,14 +313,6 @@ QStringList File1(const QString &folder)
     return names;
 }
 
-void addAlbumSorted(QStringList &albums, const QString &folder)
-{
-    const auto at = std::lower_bound(albums.begin(), albums.end(), folder, lessNoCase);
-    if (at != albums.end() && *at == folder)
-        return;
-    albums.insert(at, folder);
-}
-
 QString relativeAlbumName(const QString &root, const QString &album)
 {
     return album.mid(root.size());

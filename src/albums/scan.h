@@ -25,7 +25,5 @@ void BuildAlbumNames(App &app);
 // "Jazz" below "/", empty for the root itself.
 QString relativeAlbumName(const QString &root, const QString &album);
 
-// Inserts folder into the sorted album list (no-op when already there).
-void addAlbumSorted(QStringList &albums, const QString &folder);
 
 } // namespace tw
