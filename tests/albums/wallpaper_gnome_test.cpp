@@ -4,9 +4,15 @@
 #include "core/shutdown.h"
 #include "albums/wallpaper.h"
 #include "core/startup.h"
+#include "core/events.h"
+#include "forms/loader.h"
+#include "forms/options.h"
+#include "forms/taged.h"
+#include "platform/drivetype.h"
 #include "platform/wallpaper/desktopwallpaper.h"
 #include "settings/reg.h"
 #include "settings/regkeys.h"
+#include "support/click.h"
 #include "support/collection.h"
 #include "support/fakedisplay.h"
 #include "support/mp3gen.h"
@@ -19,7 +25,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QAction>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +121,81 @@ TEST(WallpaperOnGnome, SeedSetAndExactRestore)
     SetRegValue(HKEY_CURRENT_USER, kDesktopKey, kWallpaper, REG_SZ, "/home/ann/older.jpg");
     rememberUserWallpaper();
     EXPECT_EQ(desktop(kWallpaper), "/home/ann/older.jpg");
+    player.Stop();
+    test::clearRootBackground();
+}
+
+// The style the user clicks in the options dialog, with the album's picture
+// on the desktop, reaches GNOME's setting and the X root at once.
+TEST(WallpaperOnGnome, AStyleClickedInTheOptionsDialogRestylesTheDesktopAtOnce)
+{
+    test::ensureGuiAppOnX();
+    if (!desktopWallpaper().backendNames().contains(QStringLiteral("org.gnome.desktop.background")))
+        GTEST_SKIP() << "gsettings-desktop-schemas is not installed";
+    test::clearRootBackground();
+
+    test::Collection music;
+    ASSERT_TRUE(music.isValid()) << "sox and lame are needed";
+    music.addAlbum("Jazz", 1);
+    const QRgb blue = qRgb(0, 0, 220);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(blue);
+    ASSERT_TRUE(picture.save(music.path("Jazz/front.bmp"), "BMP"));
+
+    // Stretched, the album's wallpaper on; the dialog opens only for a
+    // program on a disk, so the program's folder is beside the build.
+    SetRegValue(HKEY_LOCAL_MACHINE, kAppKey, kStyleOption, REG_SZ, "2");
+    QTemporaryDir programDir(QStringLiteral(TW_BINARY_DIR "/gnome-options-XXXXXX"));
+    ASSERT_TRUE(programDir.isValid());
+    if (DriveType(programDir.path()) != DriveFixed)
+        GTEST_SKIP() << "the build folder is not on a fixed disk";
+    ASSERT_TRUE(test::writeFile(programDir.filePath("tunewell.twl"), "Wallpaper=True\n"));
+
+    MediaPlayer player;
+    Loader loader(programDir.path());
+    App app(loader, player);
+    loader.attach(app);
+    ConnectPlayerEvents(app, *loader.timer());
+    Load(app, parseCommandLine({music.root()}, programDir.path(), "/"), programDir.path(), "tunewell");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.windowHandle()));
+    const QString uri = QStringLiteral("'file://%1'").arg(music.path("Jazz/front.bmp"));
+    ASSERT_TRUE(test::waitFor([&] { return keyfileText().contains("picture-uri=" + uri); }, 20000)) << keyfileText().toStdString();
+    EXPECT_TRUE(keyfileText().contains("picture-options='stretched'"));
+
+    loader.menus()->action(QStringLiteral("MnuRegSetup"))->trigger();
+    auto *dialog = loader.findChild<Options *>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->windowHandle()));
+
+    // The root is the screen's size: a centred 64 x 48 picture leaves its
+    // corner black, a tiled one fills it.
+    const auto corner = [] { return test::rootBackground().pixel(2, 2) & 0xffffffu; };
+    const struct {
+        int button;
+        const char *options, *style, *tile;
+        QRgb corner;
+    } rows[] = {
+        {1, "centered", "0", "0", 0u},                // 居中
+        {2, "wallpaper", "1", "0", blue & 0xffffffu}, // 平铺
+        {3, "stretched", "2", "0", blue & 0xffffffu}, // 拉伸
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.options);
+        test::clickControl(dialog->optStyle(r.button));
+        EXPECT_TRUE(dialog->optStyle(r.button)->isChecked());
+        EXPECT_TRUE(test::waitFor([&] { return keyfileText().contains(QStringLiteral("picture-options='%1'").arg(r.options)); }, 5000))
+            << keyfileText().toStdString();
+        EXPECT_TRUE(keyfileText().contains("picture-uri=" + uri));
+        EXPECT_EQ(desktop(kWallpaperStyle), r.style);
+        EXPECT_EQ(desktop(kTileWallpaper), r.tile);
+        EXPECT_TRUE(test::waitFor([&] { return corner() == r.corner; }, 5000)) << std::hex << corner();
+    }
+
+    // Quitting gives GNOME its own setting back.
+    ExitProgram(app);
+    const QString after = keyfileText();
+    EXPECT_TRUE(after.contains("picture-uri='file:///home/ann/day.jpg'")) << after.toStdString();
+    EXPECT_TRUE(after.contains("picture-options='centered'"));
     player.Stop();
     test::clearRootBackground();
 }

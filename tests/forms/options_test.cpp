@@ -8,6 +8,7 @@
 #include "platform/folderentry.h"
 #include "settings/reg.h"
 #include "settings/regkeys.h"
+#include "support/click.h"
 #include "support/desktopexec.h"
 #include "support/mp3gen.h"
 #include "support/playerfixture.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,14 +77,8 @@ protected:
     // A left click at the dialog's own coordinates, on a control's box or centre.
     void click(Options *dialog, QWidget *control)
     {
-        QPoint at = control->rect().center();
-        if (auto *b = qobject_cast<QAbstractButton *>(control); b && (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))) {
-            QStyleOptionButton opt;
-            opt.initFrom(b);
-            const auto element = qobject_cast<QCheckBox *>(b) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
-            at = b->style()->subElementRect(element, &opt, b).center();
-        }
-        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier, control->mapTo(dialog, at));
+        ASSERT_EQ(control->window(), dialog);
+        test::clickControl(control);
     }
     QString stored(const QString &name) const { return GetRegValue(HKEY_LOCAL_MACHINE, kAppKey, name); }
     QString verb(const QString &key) const { return GetRegValue(HKEY_CLASSES_ROOT, key, kDefaultValue); }
