@@ -3,6 +3,14 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
+# One run at a time in a checkout: a second run would rebuild the test
+# programs under the feet of the first one's running tests.
+mkdir -p build
+exec 9>build/.test.lock
+if ! flock -n 9; then
+  echo "test.sh: another ./test.sh runs in this checkout; waiting for it" >&2
+  flock 9
+fi
 scripts/install-deps
 # ccache, where installed, makes rebuilds in other checkouts of the tree cheap.
 launcher=()
@@ -10,11 +18,7 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build build/test
 status=0
-# Known gap: some tests that drive windows on the X screen (the album browser,
-# the real folder dialog, the options menu) fail now and then in a full run (a
-# crash at a browser test's start, a menu gone); alone they pass. Until
-# that is found, a failed test gets two more runs.
-scripts/test-env ctest --test-dir build/test --output-on-failure -j2 --repeat until-pass:3 || status=$?
+scripts/test-env ctest --test-dir build/test --output-on-failure -j2 || status=$?
 # Further checks that are not ctest programs (the bounded fuzz run, for one).
 for step in scripts/test.d/*; do
   [ -x "$step" ] || continue

@@ -5,6 +5,7 @@
 #include "core/keypress.h"
 #include "support/mp3gen.h"
 #include "support/playerfixture.h"
+#include "support/privatebus.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -33,23 +35,16 @@ public:
         tw::test::ensureGuiApp();
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             return; // no bus at all: the tests skip
-        daemon_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-        if (!daemon_.waitForStarted(5000) || !daemon_.waitForReadyRead(5000))
-            return;
-        address = QString::fromUtf8(daemon_.readLine()).trimmed();
+        bus_ = std::make_unique<tw::test::PrivateBus>();
+        address = bus_->address();
         // Before anything in this process opens the session bus.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        if (!address.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
     }
-    void TearDown() override
-    {
-        if (daemon_.state() != QProcess::NotRunning) {
-            daemon_.kill();
-            daemon_.waitForFinished(5000);
-        }
-    }
+    void TearDown() override { bus_.reset(); }
 
 private:
-    QProcess daemon_;
+    std::unique_ptr<tw::test::PrivateBus> bus_;
 };
 QString PrivateBus::address;
 [[maybe_unused]] const auto *const kBusEnvironment = ::testing::AddGlobalTestEnvironment(new PrivateBus);

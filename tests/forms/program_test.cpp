@@ -2,6 +2,7 @@
 // the remembered position, a second instance, a vanished collection.
 #include "support/collection.h"
 #include "support/mp3gen.h"
+#include "support/privatebus.h"
 #include "support/qtapp.h"
 #include "support/qtprint.h"
 
@@ -377,11 +378,9 @@ TEST_F(Program, WithoutAFolderItPlaysTheMusicFolderElseItAsksForOne)
 TEST_F(Program, SecondStartHandsItsFolderToTheRunningPlayer)
 {
     // A private session bus, so that no other player takes the call.
-    QProcess bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(bus.waitForStarted(5000));
-    ASSERT_TRUE(tw::test::waitFor([&] { return bus.canReadLine(); }, 5000));
-    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.readLine()).trimmed());
+    const tw::test::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon is needed";
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
 
     music.addAlbum("album", 1);
     tw::test::Collection other;
@@ -409,8 +408,6 @@ TEST_F(Program, SecondStartHandsItsFolderToTheRunningPlayer)
 
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     ASSERT_TRUE(ends(first));
-    bus.kill();
-    bus.waitForFinished(5000);
 }
 
 TEST_F(Program, SecondStartWithoutASessionBusJustEnds)

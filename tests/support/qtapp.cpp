@@ -1,5 +1,7 @@
 #include "support/qtapp.h"
 
+#include "support/crashtrace.h"
+
 #include <QApplication>
 
 namespace tw::test {
@@ -11,6 +13,7 @@ char *g_argv[] = {g_name, nullptr};
 
 void ensureGuiApp()
 {
+    printStackOnCrash();
     if (QCoreApplication::instance())
         return;
     if (qEnvironmentVariableIsEmpty("TW_TEST_ON_X"))
@@ -32,6 +35,7 @@ void ensureGuiAppOnX()
 
 void ensureCoreApp()
 {
+    printStackOnCrash();
     if (QCoreApplication::instance())
         return;
     qputenv("TUNEWELL_AUDIO", qgetenv("TUNEWELL_AUDIO").isEmpty() ? "null" : qgetenv("TUNEWELL_AUDIO"));
