@@ -203,8 +203,8 @@ TEST_F(Stepping, PreparedNextIsWhatNextTrackPlays)
     EXPECT_EQ(player.NextFileName(), music.path("c/01.mp3"));
 
     // An album emptied since the scan: nothing to prepare, nothing plays.
-    for (const QString &name : {"01.mp3", "02.mp3", "03.mp3"})
-        QFile::remove(music.path("b/" + name));
+    for (const char *name : {"01.mp3", "02.mp3", "03.mp3"})
+        QFile::remove(music.path(QStringLiteral("b/") + name));
     at(0, 1);
     EXPECT_EQ(nextTrackPath(*app), "");
     EXPECT_EQ(player.NextFileName(), "");

@@ -34,8 +34,9 @@ protected:
     }
     void load(const QByteArray &settings = {})
     {
-        if (!settings.isNull())
+        if (!settings.isNull()) {
             ASSERT_TRUE(test::writeFile(programDir.filePath("tunewell.twl"), settings));
+        }
         Load(*app, parseCommandLine({music.root()}, programDir.path(), "/"), programDir.path(), "tunewell");
     }
     bool wallpaperChecked() const { return loader->menus()->action("MnuWallPap")->isChecked(); }

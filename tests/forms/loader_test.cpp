@@ -45,8 +45,9 @@ TEST_F(LoaderTest, ControlsStandWhereTheLayoutPutsThem)
     };
     for (const auto &r : rows) {
         EXPECT_EQ(r.w->geometry(), r.r) << r.w->objectName().toStdString();
-        if (r.text)
+        if (r.text) {
             EXPECT_EQ(static_cast<QLabel *>(r.w)->text(), QString::fromUtf8(r.text));
+        }
     }
     EXPECT_EQ(loader->hotSpot(HotSpot::HsRandom)->toolTip(), "随机播放");
     EXPECT_TRUE(loader->playList()->isHidden());
