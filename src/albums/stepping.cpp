@@ -9,7 +9,6 @@
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 
-#include <QFileInfo>
 
 namespace tw {
 namespace {
@@ -117,7 +116,7 @@ QString nextTrackPath(const App &app)
     };
     // The track an album opens at, as OpenAlbum and NewAlbum choose it.
     const auto opening = [&](int album, int randomTrack) {
-        if (album < 0 || album >= albumCount(app) || !QFileInfo(st.List1[album]).isDir())
+        if (album < 0 || album >= albumCount(app) || !isFolder(st.List1[album]))
             return QString();
         const QStringList files = File1(st.List1[album]);
         const int last = static_cast<int>(files.size()) - 1;

@@ -4,7 +4,6 @@
 #include "platform/paths.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace tw {
 
@@ -40,7 +39,7 @@ void chooseStartFolder(CommandLine &cl, const QString &programDir, const QString
         cl.AlbumRoot = FixPath(programDir);
         return;
     }
-    const bool hasMusicDir = !musicDir.isEmpty() && QFileInfo(musicDir).isDir();
+    const bool hasMusicDir = !musicDir.isEmpty() && isFolder(musicDir);
     cl.AlbumRoot = FixPath(hasMusicDir ? musicDir : programDir);
     cl.askForFolder = !hasMusicDir || !holdsAlbum(musicDir);
 }

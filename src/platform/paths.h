@@ -29,6 +29,9 @@ bool matchesPattern(const QString &name, const QString &pattern);
 QByteArray nativePath(const QString &path);
 QString fromNativePath(const QByteArray &bytes);
 
+// Whether path names a folder (or a link to one), for any name a scan found.
+bool isFolder(const QString &path);
+
 // The process's current folder, spelt as fromNativePath spells it.
 QString currentFolder();
 

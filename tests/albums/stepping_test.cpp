@@ -4,7 +4,9 @@
 #include "core/playback.h"
 #include "skin/skin.h"
 #include "skin/transblit.h"
+#include "platform/paths.h"
 #include "support/playerfixture.h"
+#include "support/rawnames.h"
 
 #include <QFile>
 
@@ -210,4 +212,19 @@ TEST_F(Stepping, PreparedNextIsWhatNextTrackPlays)
     EXPECT_EQ(player.NextFileName(), "");
     NextTrack(*app);
     EXPECT_EQ(player.FileName(), music.path("a/02.mp3"));
+}
+
+TEST_F(Stepping, TheNextAlbumsNameNeedNotBeUtf8)
+{
+    music.addAlbum("a", 1);
+    QFile first(music.path("a/01.mp3"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(test::writeFileBytes(music.root(), "b\xff/01.mp3", first.readAll()));
+    start();
+    ASSERT_EQ(app->st.List1.size(), 2);
+    const QByteArray expected = QFile::encodeName(music.root()) + "/b\xff/01.mp3";
+    EXPECT_EQ(nativePath(nextTrackPath(*app)), expected);
+    NextTrack(*app);
+    EXPECT_EQ(where(), Where(1, 0));
+    EXPECT_EQ(nativePath(player.FileName()), expected);
 }
