@@ -65,13 +65,13 @@ std::vector<CursorTarget> cursorTargets(int icon)
     using K = CursorTarget::Kind;
     auto hs = [](HotSpot h) { return CursorTarget{K::HotSpot, h}; };
     switch (icon) {
-    case 0:
+    case IconWindow:
         return {CursorTarget{K::Window}};
-    case 1:
+    case IconExitMuteStop:
         return {hs(HotSpot::HsExit), hs(HotSpot::HsMute), hs(HotSpot::HsStop)};
-    case 2:
+    case IconBarButtons:
         return {hs(HotSpot::HsSwitchList), hs(HotSpot::HsMiniBar), hs(HotSpot::HsMin), hs(HotSpot::HsRandom)};
-    case 3: {
+    case IconPlayButtons: {
         std::vector<CursorTarget> t{hs(HotSpot::HsNextAlbum), hs(HotSpot::HsPrevAlbum), hs(HotSpot::HsIntro),
                                     hs(HotSpot::HsRepeat),    hs(HotSpot::HsPrTrack),   hs(HotSpot::HsNeTrack),
                                     hs(HotSpot::HsPlay),      hs(HotSpot::HsPause)};
@@ -79,9 +79,9 @@ std::vector<CursorTarget> cursorTargets(int icon)
             t.push_back(hs(HsAlbum(k)));
         return t;
     }
-    case 4:
+    case IconSeekBar:
         return {CursorTarget{K::SeekBack}};
-    case 5:
+    case IconPlayList:
         return {CursorTarget{K::PlayList}};
     default:
         return {};

@@ -15,6 +15,16 @@ namespace tw {
 
 constexpr int kSkinIcons = 6;
 
+// The icons ("icon<n>.ico") by the targets whose cursor they become.
+enum SkinIcon : int {
+    IconWindow = 0,       // the main window's background
+    IconExitMuteStop = 1, // exit, mute, stop
+    IconBarButtons = 2,   // playlist switch, mini bar, minimise, random
+    IconPlayButtons = 3,  // album and track steps, intro, repeat, play, pause, the album buttons
+    IconSeekBar = 4,
+    IconPlayList = 5,
+};
+
 struct Skin {
     QImage topBar;   // "buttons.bmp": fourteen 10 x 10 faces
     QImage buttons;  // "controls.bmp": nine 24 x 12 faces in two rows
