@@ -43,8 +43,8 @@ Skin defaultSkin();
 QString skinFolderOf(const QString &programFolder);
 
 // Applies every file of the folder that loads and keeps what skin already
-// holds for every file that is missing or unreadable. Never fails, never
-// reports anything.
+// holds for every file that is missing or unreadable. Never fails and tells
+// the user nothing; a file that is there but refused is logged (lcSkin).
 void LoadSkin(const QString &skinFolder, Skin &skin);
 
 // The targets of the cursor groups: icon k becomes the mouse pointer of

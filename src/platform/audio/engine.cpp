@@ -7,6 +7,7 @@
 #include "platform/audio/scanner.h"
 #include "platform/audio/silentoutput.h"
 #include "platform/audio/timestretch.h"
+#include "platform/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -529,6 +530,8 @@ void Engine::pump()
     State &s = *s_;
     if (s.out == pulse_.get() && pulse_->unreachable()) {
         // No sound server: play on into the silent sink at real speed.
+        qCWarning(lcAudio).noquote() << QStringLiteral("no sound server answers (%1): playing into the silent sink")
+                                            .arg(QString::fromStdString(pulse_->unreachableReason()));
         pulse_->close();
         s.out = silent_.get();
         const Place p = heardPlace();

@@ -63,7 +63,7 @@ void PulseOutput::ensureContext()
         dropContext();
     }
     if (!loop_) {
-        unreachable_ = true;
+        setUnreachable("no main loop");
         return;
     }
     pa_proplist *props = pa_proplist_new();
@@ -73,8 +73,16 @@ void PulseOutput::ensureContext()
     pa_proplist_free(props);
     ctxWasReady_ = false;
     connectStart_ = std::chrono::steady_clock::now();
-    if (!ctx_ || pa_context_connect(ctx_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        unreachable_ = true;
+    if (!ctx_)
+        setUnreachable("no context");
+    else if (pa_context_connect(ctx_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        setUnreachable(pa_strerror(pa_context_errno(ctx_)));
+}
+
+void PulseOutput::setUnreachable(const char *why)
+{
+    unreachable_ = true;
+    whyUnreachable_ = why;
 }
 
 void PulseOutput::dropContext()
@@ -242,9 +250,9 @@ void PulseOutput::service()
         if (ctxWasReady_)
             broken_ = true;
         else
-            unreachable_ = true;
+            setUnreachable(ctx_ ? pa_strerror(pa_context_errno(ctx_)) : "no context");
     } else if (std::chrono::steady_clock::now() - connectStart_ > kConnectTimeout) {
-        unreachable_ = true;
+        setUnreachable("no answer within the connection time-out");
         dropContext();
     }
 }

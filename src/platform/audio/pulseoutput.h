@@ -13,6 +13,7 @@
 #include "platform/audio/output.h"
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 struct pa_mainloop;
@@ -39,12 +40,15 @@ public:
     void drain() override;
     bool drained() override;
     bool unreachable() const override { return unreachable_; }
+    // What the server or libpulse said when it could not be reached.
+    const std::string &unreachableReason() const { return whyUnreachable_; }
     bool broken() const override { return broken_; }
     void wait(int timeoutMs) override;
     void wakeup() override;
 
 private:
     void ensureContext();
+    void setUnreachable(const char *why);
     void dropContext();
     void service();
     void createStream();
@@ -78,6 +82,7 @@ private:
     std::chrono::steady_clock::time_point drainDoneAt_;
     std::chrono::microseconds sinkHeld_{0};  // what its sink still held then
     bool unreachable_ = false;
+    std::string whyUnreachable_;
     bool broken_ = false;
     ChannelGains gains_;
     ChannelGains sentGains_;
