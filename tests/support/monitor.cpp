@@ -31,6 +31,12 @@ std::unique_ptr<QLockFile> takeSoundTurn()
     return lock;
 }
 
+SinkRecording::SinkRecording() : turn_(takeSoundTurn())
+{
+    if (turn_)
+        recording_ = monitor_.start(testSink());
+}
+
 bool Monitor::start(const QString &sink)
 {
     QObject::connect(&m_proc, &QProcess::readyReadStandardOutput, [this] { poll(); });
@@ -126,6 +132,21 @@ std::vector<double> Monitor::crossings(int64_t from, int64_t to, int ch) const
             out.push_back(double(f) + x0 / (x0 - x1));
     }
     return out;
+}
+
+std::vector<int64_t> Monitor::levelSteps(int64_t from, int64_t to) const
+{
+    std::vector<int64_t> steps;
+    const int block = kMonitorRate / 100;
+    int state = 0; // 1 loud, -1 quiet
+    for (int64_t b = from; b + block <= to; b += block) {
+        const double db = levelDb(b, b + block, 0);
+        const int now = db > -11.0 ? 1 : db < -13.0 ? -1 : state;
+        if (state != 0 && now != state)
+            steps.push_back(b);
+        state = now;
+    }
+    return steps;
 }
 
 double Monitor::frequency(int64_t from, int64_t to, int ch) const
