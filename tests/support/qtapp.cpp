@@ -1,6 +1,7 @@
 #include "support/qtapp.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 namespace tw::test {
 namespace {
@@ -34,6 +35,11 @@ void ensureGuiAppOnX()
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("TW_TEST_ON_X", "1");
     ensureGuiApp();
+}
+
+bool onXServer()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 void ensureCoreApp(Sound sound)

@@ -19,6 +19,8 @@ void ensureCoreApp(Sound sound = Sound::Silent); // QCoreApplication is enough
 // QApplication on the X server when there is one (DISPLAY), as a user sees
 // the windows; offscreen otherwise.
 void ensureGuiAppOnX();
+// Whether the application's windows are on the X server.
+bool onXServer();
 
 // Runs the event loop until pred() holds or ms have passed; answers pred().
 template <typename Pred>
