@@ -39,10 +39,10 @@ SinkRecording::SinkRecording() : turn_(takeSoundTurn())
 
 bool Monitor::start(const QString &sink)
 {
-    QObject::connect(&m_proc, &QProcess::readyReadStandardOutput, [this] { poll(); });
-    m_proc.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+    QObject::connect(&proc_, &QProcess::readyReadStandardOutput, [this] { poll(); });
+    proc_.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
                            "--latency-msec=5"});
-    if (!m_proc.waitForStarted(5000))
+    if (!proc_.waitForStarted(5000))
         return false;
     // An idle null sink renders up to two seconds ahead; the recorder's
     // small latency takes over only once that block has run out.
@@ -53,19 +53,19 @@ bool Monitor::start(const QString &sink)
 
 Monitor::~Monitor()
 {
-    m_proc.kill();
-    m_proc.waitForFinished(2000);
+    proc_.kill();
+    proc_.waitForFinished(2000);
 }
 
 void Monitor::poll()
 {
-    m_data += m_proc.readAllStandardOutput();
-    m_marks.push_back({monotonicSeconds(), frames()});
+    data_ += proc_.readAllStandardOutput();
+    marks_.push_back({monotonicSeconds(), frames()});
 }
 
 double Monitor::wallOf(int64_t frame) const
 {
-    for (const Mark &m : m_marks)
+    for (const Mark &m : marks_)
         if (m.frames > frame)
             return m.wall - double(m.frames - frame) / kMonitorRate;
     return -1;

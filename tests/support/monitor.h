@@ -31,10 +31,10 @@ public:
     // Takes in what the recorder has delivered (the event loop does too)
     // and notes when, so that a recorded frame can be put on the clock.
     void poll();
-    int64_t frames() const { return m_data.size() / 4; }
+    int64_t frames() const { return data_.size() / 4; }
     float at(int64_t frame, int ch) const
     {
-        const auto *s = reinterpret_cast<const int16_t *>(m_data.constData());
+        const auto *s = reinterpret_cast<const int16_t *>(data_.constData());
         return s[2 * frame + ch] / 32768.0f;
     }
     // Monotonic seconds (steady clock) at which a frame was played: an
@@ -58,13 +58,13 @@ public:
     std::vector<double> crossings(int64_t from, int64_t to, int ch) const;
 
 private:
-    QProcess m_proc;
-    QByteArray m_data;
+    QProcess proc_;
+    QByteArray data_;
     struct Mark {
         double wall;
         int64_t frames;
     };
-    std::vector<Mark> m_marks;
+    std::vector<Mark> marks_;
 };
 
 // This test program's turn at the test environment's sink and a recording
