@@ -99,8 +99,9 @@ double mpg123Cpu(const QString &mp3, double *wall)
 }
 
 // Records the sink's monitor and notes when each piece arrived, so that a
-// recorded frame can be put on the wall clock.
+// recorded frame can be put on the wall clock (its own, from start()).
 struct Recorder {
+    QElapsedTimer clock;
     QProcess proc;
     QByteArray data;
     struct Mark {
@@ -111,11 +112,21 @@ struct Recorder {
 
     int64_t frames() const { return data.size() / 4; }
     float at(int64_t f) const { return reinterpret_cast<const int16_t *>(data.constData())[2 * f] / 32768.0f; }
-    void poll(const QElapsedTimer &clock)
+    double now() const { return clock.nsecsElapsed() / 1e9; }
+    void poll()
     {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         data += proc.readAllStandardOutput();
-        marks.push_back({clock.nsecsElapsed() / 1e9, frames()});
+        marks.push_back({now(), frames()});
+    }
+    // Runs the event loop and takes in what is recorded for that long.
+    void pumpFor(double seconds)
+    {
+        const double until = now() + seconds;
+        while (now() < until) {
+            poll();
+            QThread::usleep(500);
+        }
     }
     // Wall time at which frame f was played (an upper bound: the recorder's
     // own buffering only makes it later).
@@ -135,19 +146,16 @@ struct Recorder {
                 return m.wall;
         return -1;
     }
-    bool start(const QString &sink, QElapsedTimer &clock)
+    bool start(const QString &sink)
     {
+        clock.start();
         proc.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
                              "--latency-msec=5"});
         if (!proc.waitForStarted(5000))
             return false;
         // An idle null sink renders up to two seconds ahead: let it settle
         // on the recorder's small latency first.
-        const double until = clock.nsecsElapsed() / 1e9 + 2.2;
-        while (clock.nsecsElapsed() / 1e9 < until) {
-            poll(clock);
-            QThread::usleep(500);
-        }
+        pumpFor(2.2);
         return true;
     }
     ~Recorder()
@@ -228,18 +236,9 @@ TrackFigures trackFigures(const QString &dir, const QString &sink)
     const QString low = dir + "/low.mp3", high = dir + "/high.mp3";
     if (!makeTone(dir, low, 30.0, 440) || !makeTone(dir, high, 30.0, 880))
         return fig;
-    QElapsedTimer clock;
-    clock.start();
     Recorder rec;
-    if (!rec.start(sink, clock))
+    if (!rec.start(sink))
         return fig;
-    auto pumpFor = [&](double seconds) {
-        const double until = clock.nsecsElapsed() / 1e9 + seconds;
-        while (clock.nsecsElapsed() / 1e9 < until) {
-            rec.poll(clock);
-            QThread::usleep(500);
-        }
-    };
 
     tw::MediaPlayer player;
     int current = 0, ends = 0;
@@ -255,10 +254,10 @@ TrackFigures trackFigures(const QString &dir, const QString &sink)
     player.setFileName(album[0]);
     player.Play();
     player.setNextFileName(album[1]);
-    const double deadline = clock.nsecsElapsed() / 1e9 + 20;
-    while (ends < album.size() && clock.nsecsElapsed() / 1e9 < deadline)
-        pumpFor(0.01);
-    pumpFor(0.2);
+    const double deadline = rec.now() + 20;
+    while (ends < album.size() && rec.now() < deadline)
+        rec.pumpFor(0.01);
+    rec.pumpFor(0.2);
     QObject::disconnect(conn);
     const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
     if (ends == album.size() && onset >= 0)
@@ -266,16 +265,16 @@ TrackFigures trackFigures(const QString &dir, const QString &sink)
 
     player.setFileName(low);
     player.Play();
-    pumpFor(1.0);
+    rec.pumpFor(1.0);
     for (int i = 0; i < 16; ++i) {
         const bool toHigh = i % 2 == 0;
         // Not in step with the sink's blocks.
-        pumpFor(0.5 + 0.037 * (i % 5));
+        rec.pumpFor(0.5 + 0.037 * (i % 5));
         const int64_t keyFrame = rec.frames();
-        const double keyAt = clock.nsecsElapsed() / 1e9;
+        const double keyAt = rec.now();
         player.setFileName(toHigh ? high : low);
         player.Play();
-        pumpFor(0.35);
+        rec.pumpFor(0.35);
         const int64_t f = rec.firstOfPeriod(keyFrame, kRate / (toHigh ? 880.0 : 440.0));
         if (f >= 0)
             fig.keyMs.push_back((rec.arrivalOf(f) - keyAt) * 1000.0);
@@ -288,32 +287,23 @@ TrackFigures trackFigures(const QString &dir, const QString &sink)
 std::vector<double> pauseDelays(const QString &mp3, const QString &sink, int rounds)
 {
     std::vector<double> delays;
-    QElapsedTimer clock;
-    clock.start();
     Recorder rec;
-    if (!rec.start(sink, clock))
+    if (!rec.start(sink))
         return delays;
-    auto pumpFor = [&](double seconds) {
-        const double until = clock.nsecsElapsed() / 1e9 + seconds;
-        while (clock.nsecsElapsed() / 1e9 < until) {
-            rec.poll(clock);
-            QThread::usleep(500);
-        }
-    };
 
     tw::MediaPlayer player;
     bool ready = false;
     QObject::connect(&player, &tw::MediaPlayer::NewStream, [&] { ready = true; });
     player.setFileName(mp3);
     while (!ready)
-        pumpFor(0.01);
+        rec.pumpFor(0.01);
     for (int i = 0; i < rounds; ++i) {
         player.Play();
-        pumpFor(0.7);
+        rec.pumpFor(0.7);
         const int64_t playing = rec.frames();
-        const double pausedAt = clock.nsecsElapsed() / 1e9;
+        const double pausedAt = rec.now();
         player.Pause();
-        pumpFor(0.3);
+        rec.pumpFor(0.3);
         // The first frame after which 20 ms stay silent.
         const int quiet = kRate / 50;
         int64_t run = 0, silentFrom = -1;

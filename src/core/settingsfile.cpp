@@ -2,10 +2,16 @@
 
 #include "platform/fileattr.h"
 #include "platform/itemreader.h"
+#include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tw {
 
@@ -17,19 +23,38 @@ QString settingsFilePath(const QString &programDir, const QString &programName)
 bool settingsFileExists(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.isFile())
+    if (!info.exists())
         return false;
-    const int attrs = fileAttributes(path);
-    if (attrs < 0 || (attrs & (AttrHidden | AttrSystem)))
-        return false;
-    return endsWithNoCase(info.fileName(), QStringLiteral(".twl"));
+    const char *refused = nullptr;
+    if (!info.isFile()) {
+        refused = "not a regular file";
+    } else {
+        const int attrs = fileAttributes(path);
+        if (attrs < 0 || (attrs & (AttrHidden | AttrSystem)))
+            refused = "hidden or a system file";
+        else if (!endsWithNoCase(info.fileName(), QStringLiteral(".twl")))
+            refused = "not named .twl";
+    }
+    if (refused)
+        qCWarning(lcSettings) << "settings file refused:" << path << "-" << refused;
+    return !refused;
 }
 
 std::optional<QStringList> readSettingsItems(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Regular files only: a pipe or a device of that name must neither hold
+    // start-up nor feed it without end.
+    const int fd = openRegularFile(path, O_RDONLY);
+    if (fd < 0) {
+        const int error = errno;
+        qCWarning(lcSettings) << "settings file refused:" << path << "-" << qUtf8Printable(whyNotOpened(error));
         return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     QStringList items;
     ItemReader reader(file);
     while (!reader.atEnd())

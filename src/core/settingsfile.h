@@ -10,10 +10,12 @@ namespace tw {
 QString settingsFilePath(const QString &programDir, const QString &programName);
 
 // Present when it is an ordinary file (not hidden, not system) whose name
-// ends in ".twl" without regard to case.
+// ends in ".twl" without regard to case. Something else of that name is
+// logged (lcSettings) as refused.
 bool settingsFileExists(const QString &path);
 
-// Every item of the file in order; nothing when it cannot be opened.
+// Every item of the file in order; nothing (and a line in the log) when it
+// cannot be opened or is no regular file: a pipe or device is never read.
 std::optional<QStringList> readSettingsItems(const QString &path);
 
 // The three keywords, compared exactly.

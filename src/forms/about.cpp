@@ -98,12 +98,12 @@ QLabel *About::addLabel(QWidget *parent, const char *name, const QString &text, 
 QLabel *About::label(int n) const
 {
     switch (n) {
-    case 1: return Label1;
-    case 2: return Label2;
-    case 3: return Label3;
-    case 4: return Label4;
-    case 5: return Label5;
-    case 7: return Label7;
+    case ProductLabel: return Label1;
+    case VersionLabel: return Label2;
+    case AuthorLabel: return Label3;
+    case WebLabel: return Label4;
+    case MailLabel: return Label5;
+    case NoteLabel: return Label7;
     default: return nullptr;
     }
 }

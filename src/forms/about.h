@@ -19,7 +19,9 @@ public:
     // Loads the box (AboutOpen) centred on its owner; show() shows it.
     About(App &app, const QString &programDir, QWidget *owner);
 
-    QLabel *label(int n) const; // Label1..Label7 (6 is not used)
+    // The numbers of the labels Label1..Label7 (6 is not used).
+    enum LabelNumber : int { ProductLabel = 1, VersionLabel = 2, AuthorLabel = 3, WebLabel = 4, MailLabel = 5, NoteLabel = 7 };
+    QLabel *label(int n) const; // by LabelNumber
     const AboutLinks &links() const { return links_; }
 
 protected:

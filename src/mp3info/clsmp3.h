@@ -27,7 +27,7 @@ public:
     QString ReadHeader();
     // Whether the last ReadHeader found a frame. The header fields keep an
     // earlier file's values when it did not, so a display asks this first.
-    bool HeaderFound() const { return m_headerFound; }
+    bool HeaderFound() const { return headerFound_; }
 
     // The tag fields, without blanks at either end; empty without a tag.
     // Each set stores the text at the field's width and writes the whole
@@ -44,11 +44,11 @@ public:
     bool setYear(const QString &text);
     QString Comment() const;
     bool setComment(const QString &text);
-    short TagPresent() const { return m_tagPresent; }
+    short TagPresent() const { return tagPresent_; }
 
-    QString FileName() const { return m_fileName; }
-    QString Path() const { return m_path; }
-    QString FullName() const { return m_fullName; }
+    QString FileName() const { return fileName_; }
+    QString Path() const { return path_; }
+    QString FullName() const { return fullName_; }
     // Splits at the last "/"; a text without one leaves FileName and Path.
     void setFullName(const QString &fullName);
 
@@ -60,27 +60,27 @@ public:
     // False when the file does not exist or the attributes could not be set.
     bool setFileAttributes(const QString &letters);
 
-    QString MPEGVersion() const { return m_mpegVersion; }
-    QString Layer() const { return m_layer; }
-    QString ChannelMode() const { return m_channelMode; }
-    QString ModeExtension() const { return m_modeExtension; }
-    QString BitRate() const { return m_bitRate; }
-    QString SampleRate() const { return m_sampleRate; }
-    QString Emphasis() const { return m_emphasis; }
-    int32_t TotalFrames() const { return m_totalFrames; }
-    short FrameLength() const { return m_frameLength; }
+    QString MPEGVersion() const { return mpegVersion_; }
+    QString Layer() const { return layer_; }
+    QString ChannelMode() const { return channelMode_; }
+    QString ModeExtension() const { return modeExtension_; }
+    QString BitRate() const { return bitRate_; }
+    QString SampleRate() const { return sampleRate_; }
+    QString Emphasis() const { return emphasis_; }
+    int32_t TotalFrames() const { return totalFrames_; }
+    short FrameLength() const { return frameLength_; }
     // Seconds at the header's bit rate over the whole file, or -1.
     double PlayTime() const;
-    short Copyright() const { return m_copyright; }
-    short Original() const { return m_original; }
-    short CRCPresent() const { return m_crcPresent; }
-    short PrivateBit() const { return m_privateBit; }
-    QString Padding() const { return QString::number(m_padding); }
-    QString ValidHeader() const { return m_validHeader ? QStringLiteral("True") : QStringLiteral("False"); }
+    short Copyright() const { return copyright_; }
+    short Original() const { return original_; }
+    short CRCPresent() const { return crcPresent_; }
+    short PrivateBit() const { return privateBit_; }
+    QString Padding() const { return QString::number(padding_); }
+    QString ValidHeader() const { return validHeader_ ? QStringLiteral("True") : QStringLiteral("False"); }
 
     // Why the last tag write, tag removal or attribute change failed; empty
     // after a success.
-    QString lastWriteError() const { return m_writeError; }
+    QString lastWriteError() const { return writeError_; }
 
 private:
     friend struct ClsMP3Probe; // tests and the fuzzer reach FindHeader
@@ -102,42 +102,42 @@ private:
     void blankTag();
 
     // file name
-    QString m_fullName;
-    QString m_fileName;
-    QString m_path;
+    QString fullName_;
+    QString fileName_;
+    QString path_;
 
     // tag, as the bytes of the fixed-width fields
-    QByteArray m_title = QByteArray(30, ' ');
-    QByteArray m_artist = QByteArray(30, ' ');
-    QByteArray m_album = QByteArray(30, ' ');
-    QByteArray m_year = QByteArray(4, ' ');
-    QByteArray m_comment = QByteArray(30, ' ');
-    QByteArray m_genre = QByteArray(20, ' ');
-    short m_tagPresent = 0;
+    QByteArray title_ = QByteArray(30, ' ');
+    QByteArray artist_ = QByteArray(30, ' ');
+    QByteArray album_ = QByteArray(30, ' ');
+    QByteArray year_ = QByteArray(4, ' ');
+    QByteArray comment_ = QByteArray(30, ' ');
+    QByteArray genre_ = QByteArray(20, ' ');
+    short tagPresent_ = 0;
 
     // header
-    QString m_mpegVersion;
-    QString m_layer;
-    short m_crcPresent = 0;
-    QString m_bitRate;
-    QString m_sampleRate;
-    short m_padding = 0;
-    short m_privateBit = 0;
-    QString m_channelMode;
-    QString m_modeExtension;
-    short m_copyright = 0;
-    short m_original = 0;
-    QString m_emphasis;
-    short m_frameLength = 0;
-    int32_t m_totalFrames = 0;
-    short m_validHeader = 0;
-    bool m_headerFound = false;
+    QString mpegVersion_;
+    QString layer_;
+    short crcPresent_ = 0;
+    QString bitRate_;
+    QString sampleRate_;
+    short padding_ = 0;
+    short privateBit_ = 0;
+    QString channelMode_;
+    QString modeExtension_;
+    short copyright_ = 0;
+    short original_ = 0;
+    QString emphasis_;
+    short frameLength_ = 0;
+    int32_t totalFrames_ = 0;
+    short validHeader_ = 0;
+    bool headerFound_ = false;
 
     // Length of the file last read, for PlayTime; writes forget it.
-    int64_t m_fileLength = 0;
-    QString m_lengthOf;
+    int64_t fileLength_ = 0;
+    QString lengthOf_;
 
-    QString m_writeError;
+    QString writeError_;
 };
 
 } // namespace tw

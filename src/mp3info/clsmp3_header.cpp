@@ -51,7 +51,7 @@ constexpr short kMpeg2[2][14] = {
 
 int32_t clsMP3::FindHeader()
 {
-    Mp3File file(m_fullName, Mp3File::ReadOnly);
+    Mp3File file(fullName_, Mp3File::ReadOnly);
     return FindHeader(file);
 }
 
@@ -94,9 +94,9 @@ int32_t clsMP3::FindHeader(Mp3File &file)
         if (afterFF && (b == 0xFA || b == 0xFB)) {
             const int64_t p = k - 1;
             const uint8_t header[4] = {at(p), at(p + 1), at(p + 2), at(p + 3)};
-            if (DecodeHeader(header) && m_frameLength > 0) {
+            if (DecodeHeader(header) && frameLength_ > 0) {
                 // The next frame must start right behind this one.
-                const int64_t next = p + m_frameLength;
+                const int64_t next = p + frameLength_;
                 uint8_t sync[2] = {0, 0};
                 if (next + 1 < n) {
                     sync[0] = at(next);
@@ -116,7 +116,7 @@ int32_t clsMP3::FindHeader(Mp3File &file)
 short clsMP3::DecodeHeader(const uint8_t header[4])
 {
     const uint8_t b2 = header[1], b3 = header[2], b4 = header[3];
-    m_validHeader = -1;
+    validHeader_ = -1;
 
     // The texts are made once, at their widths: the player decodes a header
     // for every track.
@@ -131,26 +131,26 @@ short clsMP3::DecodeHeader(const uint8_t header[4])
     };
 
     const int versionCode = (b2 >> 3) & 3;
-    m_mpegVersion = kVersions[versionCode];
+    mpegVersion_ = kVersions[versionCode];
     if (versionCode == 1)
-        return m_validHeader = 0;
+        return validHeader_ = 0;
     const int version = versionCode == 3 ? 0 : versionCode == 2 ? 1 : 2; // 1.0, 2.0, 2.5
 
     const int layerCode = (b2 >> 1) & 3;
-    m_layer = kLayers[layerCode];
+    layer_ = kLayers[layerCode];
     if (layerCode == 0)
-        return m_validHeader = 0;
+        return validHeader_ = 0;
 
-    m_crcPresent = (b2 & 1) == 0 ? -1 : 0;
-    m_bitRate = LookUpBitRate(b3);
+    crcPresent_ = (b2 & 1) == 0 ? -1 : 0;
+    bitRate_ = LookUpBitRate(b3);
 
     const int rateCode = (b3 >> 2) & 3;
-    m_sampleRate = kRates[version][rateCode];
+    sampleRate_ = kRates[version][rateCode];
     if (rateCode == 3)
-        return m_validHeader = 0;
+        return validHeader_ = 0;
 
-    m_padding = (b3 >> 1) & 1;
-    m_privateBit = b3 & 1;
+    padding_ = (b3 >> 1) & 1;
+    privateBit_ = b3 & 1;
 
     static const QString kModes[4] = {QStringLiteral("Stereo      "), QStringLiteral("Joint Stereo"),
                                       QStringLiteral("Dual Channel"), QStringLiteral("Mono        ")};
@@ -158,27 +158,27 @@ short clsMP3::DecodeHeader(const uint8_t header[4])
                                            QStringLiteral("11")};
     static const QString kEmphasis[4] = {QStringLiteral("None     "), QStringLiteral("50/15 ms "),
                                          QStringLiteral("Reserved "), QStringLiteral("CCIT J.17")};
-    m_channelMode = kModes[(b4 >> 6) & 3];
-    m_modeExtension = kExtensions[(b4 >> 4) & 3];
-    m_copyright = (b4 & 0x08) ? -1 : 0;
-    m_original = (b4 & 0x04) ? -1 : 0;
-    m_emphasis = kEmphasis[b4 & 3];
+    channelMode_ = kModes[(b4 >> 6) & 3];
+    modeExtension_ = kExtensions[(b4 >> 4) & 3];
+    copyright_ = (b4 & 0x08) ? -1 : 0;
+    original_ = (b4 & 0x04) ? -1 : 0;
+    emphasis_ = kEmphasis[b4 & 3];
 
-    if (m_bitRate.trimmed() == QLatin1String("NA"))
-        return m_validHeader = 0;
+    if (bitRate_.trimmed() == QLatin1String("NA"))
+        return validHeader_ = 0;
 
-    const double bitRate = m_bitRate.trimmed().toDouble();
-    const double sampleRate = m_sampleRate.trimmed().toDouble();
+    const double bitRate = bitRate_.trimmed().toDouble();
+    const double sampleRate = sampleRate_.trimmed().toDouble();
     double length;
-    if (m_layer == QLatin1String("1"))
-        length = std::floor((12.0 * bitRate * 1000.0 / sampleRate + m_padding) * 4.0);
+    if (layer_ == QLatin1String("1"))
+        length = std::floor((12.0 * bitRate * 1000.0 / sampleRate + padding_) * 4.0);
     else {
         // MPEG-2 and 2.5 Layer III frames hold half the samples of MPEG-1 ones.
-        const double coefficient = (version > 0 && m_layer == QLatin1String("3")) ? 72.0 : 144.0;
-        length = std::floor(coefficient * bitRate * 1000.0 / sampleRate + m_padding);
+        const double coefficient = (version > 0 && layer_ == QLatin1String("3")) ? 72.0 : 144.0;
+        length = std::floor(coefficient * bitRate * 1000.0 / sampleRate + padding_);
     }
-    m_frameLength = short(length);
-    return m_validHeader;
+    frameLength_ = short(length);
+    return validHeader_;
 }
 
 QString clsMP3::LookUpBitRate(uint8_t b3) const
@@ -186,9 +186,9 @@ QString clsMP3::LookUpBitRate(uint8_t b3) const
     const int index = (b3 >> 4) & 0x0F;
     if (index == 0 || index == 15)
         return fixedWidth(QStringLiteral("NA"), 3); // free format, or forbidden
-    const int layer = m_layer.toInt(); // 1 to 3; the decoder has rejected "0"
+    const int layer = layer_.toInt(); // 1 to 3; the decoder has rejected "0"
     short kbps;
-    if (m_mpegVersion.startsWith(QLatin1String("1.0")))
+    if (mpegVersion_.startsWith(QLatin1String("1.0")))
         kbps = kMpeg1[layer - 1][index - 1];
     else
         kbps = kMpeg2[layer == 1 ? 0 : 1][index - 1];
@@ -197,33 +197,33 @@ QString clsMP3::LookUpBitRate(uint8_t b3) const
 
 QString clsMP3::ReadHeader()
 {
-    Mp3File file(m_fullName, Mp3File::ReadOnly);
+    Mp3File file(fullName_, Mp3File::ReadOnly);
     return ReadHeader(file);
 }
 
 QString clsMP3::ReadHeader(Mp3File &file)
 {
-    m_headerFound = FindHeader(file) != -2;
-    if (!m_headerFound)
+    headerFound_ = FindHeader(file) != -2;
+    if (!headerFound_)
         return QStringLiteral("-2");
     // The whole file counts, tags included: an estimate for constant bit rates.
-    if (m_frameLength > 0) {
-        const int64_t frames = file.size() / m_frameLength;
-        m_totalFrames = int32_t(std::min<int64_t>(frames, std::numeric_limits<int32_t>::max()));
+    if (frameLength_ > 0) {
+        const int64_t frames = file.size() / frameLength_;
+        totalFrames_ = int32_t(std::min<int64_t>(frames, std::numeric_limits<int32_t>::max()));
     } else {
-        m_totalFrames = 0;
+        totalFrames_ = 0;
     }
     return QString();
 }
 
 double clsMP3::PlayTime() const
 {
-    if (!m_validHeader)
+    if (!validHeader_)
         return -1;
-    const double bitRate = m_bitRate.trimmed().toDouble();
+    const double bitRate = bitRate_.trimmed().toDouble();
     if (bitRate <= 0)
         return -1;
-    const int64_t length = m_lengthOf == m_fullName ? m_fileLength : regularFileLength(m_fullName);
+    const int64_t length = lengthOf_ == fullName_ ? fileLength_ : regularFileLength(fullName_);
     const double t = double(length) * 8.0 / bitRate / 1000.0;
     return std::floor((t + 0.05) * 100.0) / 100.0;
 }

@@ -41,11 +41,11 @@ QString errorText(int err)
 
 short clsMP3::ReadMP3Info()
 {
-    m_headerFound = false;
+    headerFound_ = false;
     // One open for both halves: the player reads every track it loads. The
     // open refuses what is no regular file, so only a failed open needs the
     // existence test (an unreadable file exists, and reads as empty).
-    Mp3File file(m_fullName, Mp3File::ReadOnly);
+    Mp3File file(fullName_, Mp3File::ReadOnly);
     if (!file.isOpen() && !FileExists())
         return -1;
     ReadTag(file);
@@ -55,62 +55,62 @@ short clsMP3::ReadMP3Info()
 
 short clsMP3::RemoveTag()
 {
-    m_writeError.clear();
+    writeError_.clear();
     if (!FileExists()) {
-        m_writeError = QStringLiteral("no such file");
+        writeError_ = QStringLiteral("no such file");
         return 0;
     }
-    m_lengthOf.clear();
-    TemporarilyWritable writable(m_fullName);
+    lengthOf_.clear();
+    TemporarilyWritable writable(fullName_);
     bool removed = false;
     {
-        Mp3File file(m_fullName, Mp3File::ReadWrite);
+        Mp3File file(fullName_, Mp3File::ReadWrite);
         const int64_t len = file.size();
         char block[kTagSize];
         if (!file.isOpen()) {
-            m_writeError = errorText(file.error());
+            writeError_ = errorText(file.error());
         } else if (len >= kTagSize && file.readAt(len - kTagSize, block, kTagSize) == kTagSize
                    && std::memcmp(block, "TAG", 3) == 0) {
             if (file.truncate(len - kTagSize) && file.sync())
                 removed = true;
             else
-                m_writeError = errorText(file.error());
+                writeError_ = errorText(file.error());
         }
     }
-    if (!writable.restore() && m_writeError.isEmpty())
-        m_writeError = QStringLiteral("could not make the file read-only again");
+    if (!writable.restore() && writeError_.isEmpty())
+        writeError_ = QStringLiteral("could not make the file read-only again");
     if (!removed)
         return 0;
     blankTag();
     return -1;
 }
 
-QString clsMP3::Title() const { return fieldText(m_title); }
-bool clsMP3::setTitle(const QString &text) { return setField(m_title, 30, text); }
-QString clsMP3::Artist() const { return fieldText(m_artist); }
-bool clsMP3::setArtist(const QString &text) { return setField(m_artist, 30, text); }
-QString clsMP3::Genre() const { return fieldText(m_genre); }
-bool clsMP3::setGenre(const QString &text) { return setField(m_genre, 20, text); }
-QString clsMP3::Album() const { return fieldText(m_album); }
-bool clsMP3::setAlbum(const QString &text) { return setField(m_album, 30, text); }
-QString clsMP3::Year() const { return fieldText(m_year); }
-bool clsMP3::setYear(const QString &text) { return setField(m_year, 4, text); }
-QString clsMP3::Comment() const { return fieldText(m_comment); }
-bool clsMP3::setComment(const QString &text) { return setField(m_comment, 30, text); }
+QString clsMP3::Title() const { return fieldText(title_); }
+bool clsMP3::setTitle(const QString &text) { return setField(title_, 30, text); }
+QString clsMP3::Artist() const { return fieldText(artist_); }
+bool clsMP3::setArtist(const QString &text) { return setField(artist_, 30, text); }
+QString clsMP3::Genre() const { return fieldText(genre_); }
+bool clsMP3::setGenre(const QString &text) { return setField(genre_, 20, text); }
+QString clsMP3::Album() const { return fieldText(album_); }
+bool clsMP3::setAlbum(const QString &text) { return setField(album_, 30, text); }
+QString clsMP3::Year() const { return fieldText(year_); }
+bool clsMP3::setYear(const QString &text) { return setField(year_, 4, text); }
+QString clsMP3::Comment() const { return fieldText(comment_); }
+bool clsMP3::setComment(const QString &text) { return setField(comment_, 30, text); }
 
 void clsMP3::setFullName(const QString &fullName)
 {
-    m_fullName = fullName;
+    fullName_ = fullName;
     const qsizetype at = fullName.lastIndexOf(kSep);
     if (at < 0)
         return;
-    m_fileName = fullName.mid(at + 1);
-    m_path = fullName.left(at + 1);
+    fileName_ = fullName.mid(at + 1);
+    path_ = fullName.left(at + 1);
 }
 
 QString clsMP3::FileAttributes() const
 {
-    const int attrs = FileExists() ? tw::fileAttributes(m_fullName) : -1;
+    const int attrs = FileExists() ? tw::fileAttributes(fullName_) : -1;
     if (attrs < 0)
         return QStringLiteral("-1");
     QString letters;
@@ -127,10 +127,10 @@ QString clsMP3::FileAttributes() const
 
 bool clsMP3::setFileAttributes(const QString &letters)
 {
-    m_writeError.clear();
-    const int current = FileExists() ? tw::fileAttributes(m_fullName) : -1;
+    writeError_.clear();
+    const int current = FileExists() ? tw::fileAttributes(fullName_) : -1;
     if (current < 0) {
-        m_writeError = QStringLiteral("no such file");
+        writeError_ = QStringLiteral("no such file");
         return false;
     }
     int wanted = 0;
@@ -145,8 +145,8 @@ bool clsMP3::setFileAttributes(const QString &letters)
                 wanted |= current & l.bit;
         }
     }
-    if (!tw::setFileAttributes(m_fullName, wanted)) {
-        m_writeError = QStringLiteral("could not set every attribute (does the file system keep extended attributes?)");
+    if (!tw::setFileAttributes(fullName_, wanted)) {
+        writeError_ = QStringLiteral("could not set every attribute (does the file system keep extended attributes?)");
         return false;
     }
     return true;
@@ -154,13 +154,13 @@ bool clsMP3::setFileAttributes(const QString &letters)
 
 void clsMP3::blankTag()
 {
-    m_title.fill(' ');
-    m_artist.fill(' ');
-    m_album.fill(' ');
-    m_year.fill(' ');
-    m_comment.fill(' ');
-    m_genre.fill(' ');
-    m_tagPresent = 0;
+    title_.fill(' ');
+    artist_.fill(' ');
+    album_.fill(' ');
+    year_.fill(' ');
+    comment_.fill(' ');
+    genre_.fill(' ');
+    tagPresent_ = 0;
 }
 
 void clsMP3::ReadTag(Mp3File &file)
@@ -172,43 +172,43 @@ void clsMP3::ReadTag(Mp3File &file)
         return;
     if (std::memcmp(block, "TAG", 3) != 0)
         return;
-    m_tagPresent = -1;
-    m_title = QByteArray(block + 3, 30);
-    m_artist = QByteArray(block + 33, 30);
-    m_album = QByteArray(block + 63, 30);
-    m_year = QByteArray(block + 93, 4);
-    m_comment = QByteArray(block + 97, 30);
+    tagPresent_ = -1;
+    title_ = QByteArray(block + 3, 30);
+    artist_ = QByteArray(block + 33, 30);
+    album_ = QByteArray(block + 63, 30);
+    year_ = QByteArray(block + 93, 4);
+    comment_ = QByteArray(block + 97, 30);
     // Genre names are plain ASCII: no code-page work on this hot path.
-    m_genre = GenreName(static_cast<unsigned char>(block[127])).toUtf8().leftJustified(20, ' ', true);
+    genre_ = GenreName(static_cast<unsigned char>(block[127])).toUtf8().leftJustified(20, ' ', true);
 }
 
 bool clsMP3::WriteTag()
 {
-    m_writeError.clear();
+    writeError_.clear();
     if (!FileExists()) {
-        m_writeError = QStringLiteral("no such file");
+        writeError_ = QStringLiteral("no such file");
         return false;
     }
     // Only the read-only bit stands in the way of writing here; it is lifted
     // for the write and the exact permissions are put back in every case.
-    m_lengthOf.clear();
-    TemporarilyWritable writable(m_fullName);
+    lengthOf_.clear();
+    TemporarilyWritable writable(fullName_);
     bool written = false;
     {
-        Mp3File file(m_fullName, Mp3File::ReadWrite);
+        Mp3File file(fullName_, Mp3File::ReadWrite);
         const int64_t len = file.size();
         char old[kTagSize];
         bool hasTag = false;
         if (!file.isOpen()) {
-            m_writeError = errorText(file.error());
+            writeError_ = errorText(file.error());
         } else if (len >= kTagSize && file.readAt(len - kTagSize, old, kTagSize) != kTagSize) {
-            m_writeError = errorText(file.error());
+            writeError_ = errorText(file.error());
         } else {
             // What the file holds decides between overwriting and appending,
             // not what this instance last read: it may be stale.
             hasTag = len >= kTagSize && std::memcmp(old, "TAG", 3) == 0;
             QByteArray block("TAG", 3);
-            block += m_title + m_artist + m_album + m_year + m_comment;
+            block += title_ + artist_ + album_ + year_ + comment_;
             // The genre byte stays what the file has: the class keeps no number.
             block += hasTag ? old[kTagSize - 1] : char(0xFF);
             const int64_t at = hasTag ? len - kTagSize : len;
@@ -216,7 +216,7 @@ bool clsMP3::WriteTag()
                 written = true;
             } else {
                 // Put the file back as it was: a half-written block must not stay.
-                m_writeError = errorText(file.error());
+                writeError_ = errorText(file.error());
                 if (hasTag)
                     file.writeAt(at, old, kTagSize);
                 else
@@ -227,16 +227,16 @@ bool clsMP3::WriteTag()
     }
     const bool restored = writable.restore();
     if (written)
-        m_tagPresent = -1;
+        tagPresent_ = -1;
     if (!restored) {
-        if (m_writeError.isEmpty())
-            m_writeError = QStringLiteral("could not make the file read-only again");
+        if (writeError_.isEmpty())
+            writeError_ = QStringLiteral("could not make the file read-only again");
         return false;
     }
     return written;
 }
 
-bool clsMP3::FileExists() const { return isRegularFile(m_fullName); }
+bool clsMP3::FileExists() const { return isRegularFile(fullName_); }
 
 QString clsMP3::GenreName(int) { return QStringLiteral("Unknown"); }
 
@@ -248,7 +248,7 @@ bool clsMP3::setField(QByteArray &field, int width, const QString &text)
 
 QString clsMP3::fieldText(const QByteArray &field) const
 {
-    return m_tagPresent ? trimBlanks(decodeAnsi(field)) : QString();
+    return tagPresent_ ? trimBlanks(decodeAnsi(field)) : QString();
 }
 
 } // namespace tw

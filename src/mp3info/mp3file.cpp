@@ -13,32 +13,32 @@ namespace tw {
 Mp3File::Mp3File(const QString &path, Mode mode)
 {
     FileStamp stamp;
-    m_fd = openRegularFile(path, mode == ReadWrite ? O_RDWR : O_RDONLY, &stamp);
-    if (m_fd < 0) {
-        m_error = errno;
+    fd_ = openRegularFile(path, mode == ReadWrite ? O_RDWR : O_RDONLY, &stamp);
+    if (fd_ < 0) {
+        error_ = errno;
         return;
     }
-    m_size = stamp.size;
+    size_ = stamp.size;
 }
 
 Mp3File::~Mp3File()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 int64_t Mp3File::readAt(int64_t offset, void *buf, int64_t n)
 {
-    if (m_fd < 0 || offset < 0 || n <= 0)
+    if (fd_ < 0 || offset < 0 || n <= 0)
         return 0;
     auto *p = static_cast<char *>(buf);
     int64_t done = 0;
     while (done < n) {
-        const ssize_t r = ::pread(m_fd, p + done, size_t(n - done), off_t(offset + done));
+        const ssize_t r = ::pread(fd_, p + done, size_t(n - done), off_t(offset + done));
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0)
-            m_error = errno;
+            error_ = errno;
         if (r <= 0)
             break;
         done += r;
@@ -48,45 +48,45 @@ int64_t Mp3File::readAt(int64_t offset, void *buf, int64_t n)
 
 bool Mp3File::writeAt(int64_t offset, const void *buf, int64_t n)
 {
-    if (m_fd < 0 || offset < 0)
+    if (fd_ < 0 || offset < 0)
         return false;
     const auto *p = static_cast<const char *>(buf);
     int64_t done = 0;
     while (done < n) {
-        const ssize_t r = ::pwrite(m_fd, p + done, size_t(n - done), off_t(offset + done));
+        const ssize_t r = ::pwrite(fd_, p + done, size_t(n - done), off_t(offset + done));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0) {
-            m_error = r < 0 ? errno : ENOSPC;
-            if (offset + done > m_size)
-                m_size = offset + done;
+            error_ = r < 0 ? errno : ENOSPC;
+            if (offset + done > size_)
+                size_ = offset + done;
             return false;
         }
         done += r;
     }
-    if (offset + n > m_size)
-        m_size = offset + n;
+    if (offset + n > size_)
+        size_ = offset + n;
     return true;
 }
 
 bool Mp3File::truncate(int64_t length)
 {
-    if (m_fd < 0)
+    if (fd_ < 0)
         return false;
-    if (::ftruncate(m_fd, off_t(length)) != 0) {
-        m_error = errno;
+    if (::ftruncate(fd_, off_t(length)) != 0) {
+        error_ = errno;
         return false;
     }
-    m_size = length;
+    size_ = length;
     return true;
 }
 
 bool Mp3File::sync()
 {
-    if (m_fd < 0)
+    if (fd_ < 0)
         return false;
-    if (::fsync(m_fd) != 0) {
-        m_error = errno;
+    if (::fsync(fd_) != 0) {
+        error_ = errno;
         return false;
     }
     return true;

@@ -17,11 +17,11 @@ public:
     Mp3File(const Mp3File &) = delete;
     Mp3File &operator=(const Mp3File &) = delete;
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return fd_ >= 0; }
     // errno of the failed open, or of the last failed read or write.
-    int error() const { return m_error; }
+    int error() const { return error_; }
     // Length when opened, kept up to date by write and truncate.
-    int64_t size() const { return m_size; }
+    int64_t size() const { return size_; }
 
     // Reads up to n bytes at offset; answers the count read (short at the end
     // of the file or on an error).
@@ -33,9 +33,9 @@ public:
     bool sync();
 
 private:
-    int m_fd = -1;
-    int m_error = 0;
-    int64_t m_size = 0;
+    int fd_ = -1;
+    int error_ = 0;
+    int64_t size_ = 0;
 };
 
 // True when path names an existing regular file (symbolic links followed).

@@ -15,23 +15,23 @@ namespace {
 class Converter
 {
 public:
-    Converter(const char *to, const char *from) : m_cd(::iconv_open(to, from)) {}
+    Converter(const char *to, const char *from) : cd_(::iconv_open(to, from)) {}
     ~Converter()
     {
         if (ok())
-            ::iconv_close(m_cd);
+            ::iconv_close(cd_);
     }
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
 
-    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
     // Converts all of in. A sequence that cannot be converted either fails
     // the whole conversion (strict) or becomes the replacement and is skipped
     // one byte at a time.
     std::optional<QByteArray> run(const QByteArray &in, bool strict, const QByteArray &replacement = {})
     {
-        ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         QByteArray out;
         char *src = const_cast<char *>(in.constData());
         size_t left = size_t(in.size());
@@ -39,7 +39,7 @@ public:
         while (left > 0) {
             char *dst = buf;
             size_t room = sizeof buf;
-            const size_t r = ::iconv(m_cd, &src, &left, &dst, &room);
+            const size_t r = ::iconv(cd_, &src, &left, &dst, &room);
             const int err = errno;
             out.append(buf, dst - buf);
             if (r != size_t(-1) || err == E2BIG)
@@ -50,18 +50,18 @@ public:
             out.append(replacement);
             ++src;
             --left;
-            ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+            ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         }
         // The closing shift sequence of a stateful code page.
         char *dst = buf;
         size_t room = sizeof buf;
-        ::iconv(m_cd, nullptr, nullptr, &dst, &room);
+        ::iconv(cd_, nullptr, nullptr, &dst, &room);
         out.append(buf, dst - buf);
         return out;
     }
 
 private:
-    iconv_t m_cd;
+    iconv_t cd_;
 };
 
 bool iconvKnows(const QByteArray &name)

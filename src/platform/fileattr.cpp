@@ -143,23 +143,23 @@ bool setFileAttributes(const QString &path, int attrs)
     return ok;
 }
 
-TemporarilyWritable::TemporarilyWritable(const QString &path) : m_path(nativePath(path))
+TemporarilyWritable::TemporarilyWritable(const QString &path) : path_(nativePath(path))
 {
     struct stat st;
-    if (::stat(m_path.constData(), &st) != 0 || (st.st_mode & S_IWUSR))
+    if (::stat(path_.constData(), &st) != 0 || (st.st_mode & S_IWUSR))
         return;
-    m_mode = st.st_mode & 07777;
-    m_changed = ::chmod(m_path.constData(), m_mode | S_IWUSR) == 0;
+    mode_ = st.st_mode & 07777;
+    changed_ = ::chmod(path_.constData(), mode_ | S_IWUSR) == 0;
 }
 
 TemporarilyWritable::~TemporarilyWritable() { restore(); }
 
 bool TemporarilyWritable::restore()
 {
-    if (!m_changed)
+    if (!changed_)
         return true;
-    m_changed = false;
-    return ::chmod(m_path.constData(), m_mode) == 0;
+    changed_ = false;
+    return ::chmod(path_.constData(), mode_) == 0;
 }
 
 } // namespace tw

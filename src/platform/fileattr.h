@@ -57,9 +57,9 @@ public:
     bool restore();
 
 private:
-    QByteArray m_path;
-    mode_t m_mode = 0;
-    bool m_changed = false;
+    QByteArray path_;
+    mode_t mode_ = 0;
+    bool changed_ = false;
 };
 
 } // namespace tw

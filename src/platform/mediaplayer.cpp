@@ -23,124 +23,124 @@ audio::Backend chosenBackend()
 MediaPlayer::MediaPlayer(QObject *parent) : QObject(parent)
 {
     // The engine calls back on its own thread: hand every event to ours.
-    m_engine = std::make_unique<audio::Engine>(chosenBackend(), [this](const audio::EngineEvent &event) {
+    engine_ = std::make_unique<audio::Engine>(chosenBackend(), [this](const audio::EngineEvent &event) {
         QMetaObject::invokeMethod(this, [this, event] { onEngineEvent(event); }, Qt::QueuedConnection);
     });
 }
 
 // The engine thread ends before anything else goes; events still queued
 // for this object are dropped with it.
-MediaPlayer::~MediaPlayer() { m_engine.reset(); }
+MediaPlayer::~MediaPlayer() { engine_.reset(); }
 
 void MediaPlayer::postSignal(std::function<void()> emitter)
 {
     QMetaObject::invokeMethod(this, std::move(emitter), Qt::QueuedConnection);
 }
 
-quint64 MediaPlayer::newId() { return ++m_serial; }
+quint64 MediaPlayer::newId() { return ++serial_; }
 
 void MediaPlayer::pushTarget()
 {
     audio::Target t;
-    t.gen = m_gen;
-    if (m_open)
-        t.path = nativePath(m_fileName).toStdString();
-    t.epoch = m_epoch;
-    t.startPos = m_startPos;
+    t.gen = gen_;
+    if (open_)
+        t.path = nativePath(fileName_).toStdString();
+    t.epoch = epoch_;
+    t.startPos = startPos_;
     // A file that has followed sounds on while its end event is handled.
-    t.mode = m_state == Playing || m_followed ? audio::Mode::Playing
-             : m_state == Paused              ? audio::Mode::Paused
+    t.mode = state_ == Playing || followed_ ? audio::Mode::Playing
+             : state_ == Paused              ? audio::Mode::Paused
                                               : audio::Mode::Stopped;
-    t.rate = m_rate;
-    t.volume = m_volume;
-    t.balance = m_balance;
-    t.mute = m_mute;
-    if (m_open && !m_nextName.isEmpty()) {
-        t.nextGen = m_nextGen;
-        t.nextEpoch = m_nextEpoch;
-        t.nextPath = nativePath(m_nextName).toStdString();
+    t.rate = rate_;
+    t.volume = volume_;
+    t.balance = balance_;
+    t.mute = mute_;
+    if (open_ && !nextName_.isEmpty()) {
+        t.nextGen = nextGen_;
+        t.nextEpoch = nextEpoch_;
+        t.nextPath = nativePath(nextName_).toStdString();
     }
-    m_engine->setTarget(t);
+    engine_->setTarget(t);
 }
 
 void MediaPlayer::setState(int state)
 {
-    if (state == m_state)
+    if (state == state_)
         return;
-    const int old = m_state;
-    m_state = state;
+    const int old = state_;
+    state_ = state;
     postSignal([this, old, state] { emit PlayStateChange(old, state); });
 }
 
-int MediaPlayer::Volume() const { return m_volume; }
+int MediaPlayer::Volume() const { return volume_; }
 
 void MediaPlayer::setVolume(int hundredthsDb)
 {
-    m_volume = std::clamp(hundredthsDb, -10000, 0);
+    volume_ = std::clamp(hundredthsDb, -10000, 0);
     pushTarget();
 }
 
-int MediaPlayer::Balance() const { return m_balance; }
+int MediaPlayer::Balance() const { return balance_; }
 
 void MediaPlayer::setBalance(int hundredthsDb)
 {
-    m_balance = std::clamp(hundredthsDb, -10000, 10000);
+    balance_ = std::clamp(hundredthsDb, -10000, 10000);
     pushTarget();
 }
 
-double MediaPlayer::Property15() const { return m_property15; }
-void MediaPlayer::setProperty15(double value) { m_property15 = value; }
+double MediaPlayer::Property15() const { return property15_; }
+void MediaPlayer::setProperty15(double value) { property15_ = value; }
 
-double MediaPlayer::Duration() const { return m_open ? m_duration : -1.0; }
+double MediaPlayer::Duration() const { return open_ ? duration_ : -1.0; }
 
-QString MediaPlayer::FileName() const { return m_fileName; }
+QString MediaPlayer::FileName() const { return fileName_; }
 
 void MediaPlayer::closeFile()
 {
-    m_fileName.clear();
-    m_open = false;
-    m_duration = -1.0;
-    m_startPos = 0.0;
-    m_gen = newId();
-    m_epoch = newId();
+    fileName_.clear();
+    open_ = false;
+    duration_ = -1.0;
+    startPos_ = 0.0;
+    gen_ = newId();
+    epoch_ = newId();
 }
 
 void MediaPlayer::setFileName(const QString &path)
 {
-    if (m_followed && path == m_fileName) {
+    if (followed_ && path == fileName_) {
         // The file that has just followed is taken up: it plays on.
-        if (m_duration >= 0)
+        if (duration_ >= 0)
             postSignal([this] { emit NewStream(); });
         return;
     }
-    m_followed = false;
+    followed_ = false;
     setState(Stopped);
     if (path.isEmpty() || !audio::looksLikeMpegAudio(path)) {
         closeFile();
     } else {
         // The prepared file is open already: the engine takes it as it is.
-        const bool prepared = path == m_nextName && m_nextGen != 0;
-        m_fileName = path;
-        m_open = true;
-        m_duration = -1.0;  // known when NewStream comes
-        m_startPos = 0.0;
-        m_gen = prepared ? m_nextGen : newId();
-        m_epoch = newId();
+        const bool prepared = path == nextName_ && nextGen_ != 0;
+        fileName_ = path;
+        open_ = true;
+        duration_ = -1.0;  // known when NewStream comes
+        startPos_ = 0.0;
+        gen_ = prepared ? nextGen_ : newId();
+        epoch_ = newId();
     }
-    m_nextName.clear();
-    m_nextGen = m_nextEpoch = 0;
+    nextName_.clear();
+    nextGen_ = nextEpoch_ = 0;
     pushTarget();
 }
 
-QString MediaPlayer::NextFileName() const { return m_nextName; }
+QString MediaPlayer::NextFileName() const { return nextName_; }
 
 void MediaPlayer::setNextFileName(const QString &path)
 {
-    if (path == m_nextName)
+    if (path == nextName_)
         return;
-    m_nextName = path;
-    m_nextGen = path.isEmpty() ? 0 : newId();
-    m_nextEpoch = path.isEmpty() ? 0 : newId();
+    nextName_ = path;
+    nextGen_ = path.isEmpty() ? 0 : newId();
+    nextEpoch_ = path.isEmpty() ? 0 : newId();
     pushTarget();
 }
 
@@ -148,64 +148,64 @@ void MediaPlayer::clearNext() { setNextFileName(QString()); }
 
 double MediaPlayer::CurrentPosition() const
 {
-    if (!m_open)
+    if (!open_)
         return -1.0;
-    if (m_state == Stopped)
-        return m_startPos;
-    if (m_state == Paused)
-        return m_pausedPos;
+    if (state_ == Stopped)
+        return startPos_;
+    if (state_ == Paused)
+        return pausedPos_;
     double heard = 0.0;
-    if (!m_engine->heardPosition(m_gen, m_epoch, &heard))
-        return m_startPos;  // the engine has not got there yet
-    if (m_duration >= 0.0)
-        heard = std::min(heard, std::max(m_duration, m_startPos));
+    if (!engine_->heardPosition(gen_, epoch_, &heard))
+        return startPos_;  // the engine has not got there yet
+    if (duration_ >= 0.0)
+        heard = std::min(heard, std::max(duration_, startPos_));
     return heard;
 }
 
 void MediaPlayer::setCurrentPosition(double seconds)
 {
-    if (!m_open || !std::isfinite(seconds))
+    if (!open_ || !std::isfinite(seconds))
         return;
-    if (m_followed && seconds <= 0)
+    if (followed_ && seconds <= 0)
         return;  // the file that has just followed is at its start already
-    m_followed = false;
-    m_startPos = std::max(0.0, seconds);
-    m_pausedPos = m_startPos;
-    m_epoch = newId();
+    followed_ = false;
+    startPos_ = std::max(0.0, seconds);
+    pausedPos_ = startPos_;
+    epoch_ = newId();
     pushTarget();
 }
 
-double MediaPlayer::Rate() const { return m_rate; }
+double MediaPlayer::Rate() const { return rate_; }
 
 void MediaPlayer::setRate(double rate)
 {
     if (!std::isfinite(rate))
         return;
     rate = std::clamp(rate, 0.5, 4.0);
-    if (rate == m_rate)
+    if (rate == rate_)
         return;
-    m_rate = rate;
+    rate_ = rate;
     pushTarget();
 }
 
-int MediaPlayer::PlayState() const { return m_state; }
+int MediaPlayer::PlayState() const { return state_; }
 
-bool MediaPlayer::Mute() const { return m_mute; }
+bool MediaPlayer::Mute() const { return mute_; }
 
 void MediaPlayer::setMute(bool mute)
 {
-    m_mute = mute;
+    mute_ = mute;
     pushTarget();
 }
 
 void MediaPlayer::Play()
 {
-    if (!m_open || m_state == Playing)
+    if (!open_ || state_ == Playing)
         return;
-    if (m_followed) {
-        m_followed = false;  // it sounds already: carry on
-    } else if (m_state == Stopped) {
-        m_epoch = newId();  // start afresh from the stopped position
+    if (followed_) {
+        followed_ = false;  // it sounds already: carry on
+    } else if (state_ == Stopped) {
+        epoch_ = newId();  // start afresh from the stopped position
     }
     setState(Playing);
     pushTarget();
@@ -213,21 +213,21 @@ void MediaPlayer::Play()
 
 void MediaPlayer::Pause()
 {
-    if (!m_open || m_state != Playing)
+    if (!open_ || state_ != Playing)
         return;
     // Reads stay put while paused: at what was heard when the pause came.
-    m_pausedPos = CurrentPosition();
+    pausedPos_ = CurrentPosition();
     setState(Paused);
     pushTarget();
 }
 
 void MediaPlayer::Stop()
 {
-    if (!m_open)
+    if (!open_)
         return;
-    m_followed = false;
-    m_startPos = 0.0;
-    m_epoch = newId();
+    followed_ = false;
+    startPos_ = 0.0;
+    epoch_ = newId();
     setState(Stopped);
     pushTarget();
 }
@@ -235,9 +235,9 @@ void MediaPlayer::Stop()
 // The end of the open file: stopped at position 0, the file stays open.
 void MediaPlayer::endTrack()
 {
-    m_followed = false;
-    m_startPos = 0.0;
-    m_epoch = newId();
+    followed_ = false;
+    startPos_ = 0.0;
+    epoch_ = newId();
     setState(Stopped);
     pushTarget();
     postSignal([this] { emit EndOfStream(0); });
@@ -245,29 +245,29 @@ void MediaPlayer::endTrack()
 
 void MediaPlayer::onNextHeard(const audio::EngineEvent &event)
 {
-    if (event.fromGen != m_gen || event.fromEpoch != m_epoch)
+    if (event.fromGen != gen_ || event.fromEpoch != epoch_)
         return;  // the open file has changed or moved since
-    if (event.gen != m_nextGen || m_state == Stopped) {
+    if (event.gen != nextGen_ || state_ == Stopped) {
         // Not the file wanted next after all: the end, as without it.
         endTrack();
         return;
     }
-    m_fileName = m_nextName;
-    m_gen = event.gen;
-    m_epoch = event.epoch;
-    m_duration = event.duration;
-    m_startPos = 0.0;
-    m_nextName.clear();
-    m_nextGen = m_nextEpoch = 0;
-    m_followed = true;
+    fileName_ = nextName_;
+    gen_ = event.gen;
+    epoch_ = event.epoch;
+    duration_ = event.duration;
+    startPos_ = 0.0;
+    nextName_.clear();
+    nextGen_ = nextEpoch_ = 0;
+    followed_ = true;
     setState(Stopped);
     pushTarget();
     postSignal([this] {
         emit EndOfStream(0);
-        if (m_followed) {
+        if (followed_) {
             // Nobody took it up: it stops as any file at its end.
-            m_followed = false;
-            m_epoch = newId();
+            followed_ = false;
+            epoch_ = newId();
             pushTarget();
         }
     });
@@ -279,34 +279,34 @@ void MediaPlayer::onEngineEvent(const audio::EngineEvent &event)
         onNextHeard(event);
         return;
     }
-    if (event.gen != m_gen)
+    if (event.gen != gen_)
         return;  // about a file that is no longer open
     switch (event.kind) {
     case audio::EngineEvent::StreamReady:
-        m_duration = event.duration;
+        duration_ = event.duration;
         emit NewStream();
         break;
     case audio::EngineEvent::OpenFailed:
         // Accepted at first sight but not playable after all.
-        m_duration = -1.0;
-        m_followed = false;
+        duration_ = -1.0;
+        followed_ = false;
         setState(Stopped);
-        m_startPos = 0.0;
-        m_epoch = newId();
+        startPos_ = 0.0;
+        epoch_ = newId();
         pushTarget();
         emit Error();
         break;
     case audio::EngineEvent::Ended:
-        if (event.epoch != m_epoch || m_state != Playing)
+        if (event.epoch != epoch_ || state_ != Playing)
             return;
         endTrack();
         break;
     case audio::EngineEvent::OutputFailed:
-        if (event.epoch != m_epoch || (m_state == Stopped && !m_followed))
+        if (event.epoch != epoch_ || (state_ == Stopped && !followed_))
             return;
-        m_followed = false;
-        m_startPos = 0.0;
-        m_epoch = newId();
+        followed_ = false;
+        startPos_ = 0.0;
+        epoch_ = newId();
         setState(Stopped);
         pushTarget();
         emit Error();

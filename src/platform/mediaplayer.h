@@ -95,27 +95,27 @@ private:
     void endTrack();
     void closeFile();
 
-    std::unique_ptr<audio::Engine> m_engine;
-    quint64 m_serial = 0;     // hands out generations and epochs
-    QString m_fileName;
-    bool m_open = false;
-    quint64 m_gen = 0;        // one per file opened or closed
-    quint64 m_epoch = 0;      // one per jump of the position (open, seek, stop, start)
-    double m_duration = -1.0;
-    int m_state = Stopped;
-    double m_startPos = 0.0;  // where the engine starts after the last jump
-    double m_pausedPos = 0.0; // what was heard when the pause came
-    int m_volume = 0;
-    int m_balance = 0;
-    bool m_mute = false;
-    double m_rate = 1.0;
-    double m_property15 = 0.0;
-    QString m_nextName;       // set by setNextFileName, dropped by setFileName
-    quint64 m_nextGen = 0;
-    quint64 m_nextEpoch = 0;
+    std::unique_ptr<audio::Engine> engine_;
+    quint64 serial_ = 0;     // hands out generations and epochs
+    QString fileName_;
+    bool open_ = false;
+    quint64 gen_ = 0;        // one per file opened or closed
+    quint64 epoch_ = 0;      // one per jump of the position (open, seek, stop, start)
+    double duration_ = -1.0;
+    int state_ = Stopped;
+    double startPos_ = 0.0;  // where the engine starts after the last jump
+    double pausedPos_ = 0.0; // what was heard when the pause came
+    int volume_ = 0;
+    int balance_ = 0;
+    bool mute_ = false;
+    double rate_ = 1.0;
+    double property15_ = 0.0;
+    QString nextName_;       // set by setNextFileName, dropped by setFileName
+    quint64 nextGen_ = 0;
+    quint64 nextEpoch_ = 0;
     // The next file has followed and sounds, and its end event has not been
     // handled yet: set by onNextHeard, cleared by whatever takes it up.
-    bool m_followed = false;
+    bool followed_ = false;
 };
 
 } // namespace tw

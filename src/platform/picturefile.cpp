@@ -71,11 +71,22 @@ bool bitmapDataComplete(const QByteArray &b)
     return dataStart + dataSize <= b.size();
 }
 
-QImage loadPictureFile(const QString &path, QSize fitWithin)
+QImage loadPictureFile(const QString &path, QSize fitWithin, QString *whyNot)
 {
+    const auto refuse = [whyNot](const QString &why) {
+        if (whyNot)
+            *whyNot = why;
+        return QImage();
+    };
     const FileContents file = readRegularFile(path, kPictureMaxBytes);
-    if (file.status != FileContents::Ok || file.bytes.isEmpty() || !bitmapDataComplete(file.bytes))
+    if (file.status == FileContents::Missing)
         return {};
+    if (file.status != FileContents::Ok)
+        return refuse(notReadBecause(file));
+    if (file.bytes.isEmpty())
+        return refuse(QStringLiteral("empty"));
+    if (!bitmapDataComplete(file.bytes))
+        return refuse(QStringLiteral("a bitmap cut short"));
     QBuffer buffer;
     buffer.setData(file.bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -83,13 +94,15 @@ QImage loadPictureFile(const QString &path, QSize fitWithin)
     reader.setDecideFormatFromContent(true); // recognised by content, whatever the name says
     reader.setAllocationLimit(static_cast<int>(kPictureMaxPixels * 4 / (1024 * 1024)) + 1);
     const QSize size = reader.size();
+    if (!size.isValid())
+        return refuse(QStringLiteral("not a picture: ") + reader.errorString());
     if (!sizeAllowed(size))
-        return {};
+        return refuse(QStringLiteral("too many pixels"));
     if (fitWithin.isValid() && (size.width() > fitWithin.width() || size.height() > fitWithin.height()))
         reader.setScaledSize(size.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage img;
     if (!reader.read(&img) || img.width() <= 0 || img.height() <= 0)
-        return {};
+        return refuse(QStringLiteral("not a picture: ") + reader.errorString());
     return img;
 }
 

@@ -17,8 +17,10 @@ constexpr qint64 kPictureMaxPixels = 100LL * 1000 * 1000;
 constexpr int kPictureMaxSide = 16384;
 
 // The picture, decoded no larger than fitWithin (keeping its shape) when
-// that is given; a null image when the file cannot be loaded.
-QImage loadPictureFile(const QString &path, QSize fitWithin = QSize());
+// that is given; a null image when the file cannot be loaded. whyNot, when
+// given, tells why a file that is there gave no picture (for the log); it
+// stays empty when there is no file.
+QImage loadPictureFile(const QString &path, QSize fitWithin = QSize(), QString *whyNot = nullptr);
 
 // False for a Windows bitmap ("BM") whose file ends before its pixel data
 // does (the reader would paint the missing part black); true for complete

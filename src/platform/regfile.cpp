@@ -231,11 +231,11 @@ RegTree::Key *RegTree::ensureKey(const QString &full)
     do {
         end = full.indexOf(kKeySep, end + 1);
         const QString prefix = end < 0 ? full : full.left(end);
-        auto it = m_keys.find(fold(prefix));
-        if (it == m_keys.end()) {
+        auto it = keys_.find(fold(prefix));
+        if (it == keys_.end()) {
             Key made;
             made.path = prefix;
-            it = m_keys.insert(fold(prefix), made);
+            it = keys_.insert(fold(prefix), made);
         }
         key = &it.value();
     } while (end >= 0);
@@ -247,14 +247,14 @@ const RegTree::Key *RegTree::findKey(Hive hive, const QString &key) const
     const auto full = fullPath(hive, key);
     if (!full)
         return nullptr;
-    const auto it = m_keys.constFind(fold(*full));
-    return it == m_keys.cend() ? nullptr : &it.value();
+    const auto it = keys_.constFind(fold(*full));
+    return it == keys_.cend() ? nullptr : &it.value();
 }
 
 bool RegTree::hasKey(Hive hive, const QString &key) const
 {
     const auto full = fullPath(hive, key);
-    return full && (*full == hiveName(hive) || m_keys.contains(fold(*full)));
+    return full && (*full == hiveName(hive) || keys_.contains(fold(*full)));
 }
 
 bool RegTree::createKey(Hive hive, const QString &key)
@@ -291,27 +291,27 @@ bool RegTree::deleteKey(Hive hive, const QString &key)
     if (!full || *full == hiveName(hive))
         return false;
     const QString folded = fold(*full);
-    const auto it = m_keys.find(folded);
-    if (it == m_keys.end())
+    const auto it = keys_.find(folded);
+    if (it == keys_.end())
         return false;
     const QString below = folded + kKeySep;
-    const auto next = m_keys.lowerBound(below);
-    if (next != m_keys.end() && next.key().startsWith(below))
+    const auto next = keys_.lowerBound(below);
+    if (next != keys_.end() && next.key().startsWith(below))
         return false;
-    m_keys.erase(it);
+    keys_.erase(it);
     return true;
 }
 
 bool RegTree::eraseTree(const QString &full)
 {
     const QString folded = fold(full);
-    const bool found = m_keys.remove(folded) > 0;
+    const bool found = keys_.remove(folded) > 0;
     // Subkeys sort together right after "path\" (not after "path", which
     // "path x" may follow first).
     const QString below = folded + kKeySep;
-    auto it = m_keys.lowerBound(below);
-    while (it != m_keys.end() && it.key().startsWith(below))
-        it = m_keys.erase(it);
+    auto it = keys_.lowerBound(below);
+    while (it != keys_.end() && it.key().startsWith(below))
+        it = keys_.erase(it);
     return found;
 }
 
@@ -390,14 +390,14 @@ std::optional<RegTree> parseRegFile(const QByteArray &bytes)
         current->put(name, *value, comments);
         comments.clear();
     }
-    tree.m_closingComments = comments;
+    tree.closingComments_ = comments;
     return tree;
 }
 
 QByteArray formatRegFile(const RegTree &tree)
 {
     QString out = kHeader + QStringLiteral("\n\n");
-    for (const RegTree::Key &key : tree.m_keys) {
+    for (const RegTree::Key &key : tree.keys_) {
         // A hive is always there; it needs a section only for its own values.
         if (key.values.isEmpty() && key.comments.isEmpty() && !key.path.contains(kKeySep))
             continue;
@@ -416,7 +416,7 @@ QByteArray formatRegFile(const RegTree &tree)
         }
         out += u'\n';
     }
-    for (const QString &comment : tree.m_closingComments)
+    for (const QString &comment : tree.closingComments_)
         out += comment + u'\n';
     return out.toUtf8();
 }

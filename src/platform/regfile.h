@@ -93,8 +93,8 @@ private:
     // Removes a key with every key below it; false when there is none.
     bool eraseTree(const QString &fullPath);
 
-    QMap<QString, Key> m_keys; // by case-folded full path
-    QStringList m_closingComments; // after the last value
+    QMap<QString, Key> keys_; // by case-folded full path
+    QStringList closingComments_; // after the last value
 };
 
 // Reads the text of a registry file. Empty text is an empty registry;

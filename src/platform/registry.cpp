@@ -207,22 +207,22 @@ QString Registry::defaultPath()
     return FixPath(dir) + QStringLiteral("tunewell/registry.reg");
 }
 
-Registry::Registry(QString filePath) : m_path(std::move(filePath)) {}
+Registry::Registry(QString filePath) : path_(std::move(filePath)) {}
 
 RegTree Registry::contents() const
 {
-    if (auto cached = readCache().find(m_path))
+    if (auto cached = readCache().find(path_))
         return std::move(*cached);
-    ReadResult r = readFile(m_path);
+    ReadResult r = readFile(path_);
     if (r.state == FileState::Corrupt) {
-        const FileLock lock(lockPath(m_path));
-        r = readFile(m_path); // a writer may have replaced it meanwhile
+        const FileLock lock(lockPath(path_));
+        r = readFile(path_); // a writer may have replaced it meanwhile
         if (r.state == FileState::Corrupt)
-            setAside(m_path);
+            setAside(path_);
     }
     if (r.state != FileState::Ok)
         return RegTree{};
-    readCache().remember(m_path, r.stamp, r.tree);
+    readCache().remember(path_, r.stamp, r.tree);
     return r.tree;
 }
 
@@ -230,11 +230,11 @@ bool Registry::warnIfUnwritable() const
 {
     QString problem;
     struct stat st;
-    if (::stat(nativePath(m_path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::stat(nativePath(path_).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
         problem = S_ISDIR(st.st_mode) ? QStringLiteral("is a folder") : QStringLiteral("is not a regular file");
     } else {
         // The nearest folder that exists must take the file (and any folders to make).
-        QString folder = QFileInfo(m_path).absolutePath();
+        QString folder = QFileInfo(path_).absolutePath();
         while (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink() && folder != QStringLiteral("/"))
             folder = QFileInfo(folder).absolutePath();
         if (!QFileInfo(folder).isDir())
@@ -244,8 +244,8 @@ bool Registry::warnIfUnwritable() const
     }
     if (problem.isEmpty())
         return true;
-    sayOnce(m_path, QStringLiteral("tunewell: the registry file %1 %2; settings will not be saved\n")
-                        .arg(m_path, problem).toLocal8Bit());
+    sayOnce(path_, QStringLiteral("tunewell: the registry file %1 %2; settings will not be saved\n")
+                        .arg(path_, problem).toLocal8Bit());
     return false;
 }
 
@@ -262,13 +262,13 @@ std::optional<RegValue> Registry::queryValue(Hive hive, const QString &key, cons
 template <typename Change>
 bool Registry::update(Change change)
 {
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
         return false;
-    const FileLock lock(lockPath(m_path));
+    const FileLock lock(lockPath(path_));
     if (!lock.held())
         return false;
-    ReadResult r = readFile(m_path);
-    if (r.state == FileState::Unreadable || (r.state == FileState::Corrupt && !setAside(m_path)))
+    ReadResult r = readFile(path_);
+    if (r.state == FileState::Unreadable || (r.state == FileState::Corrupt && !setAside(path_)))
         return false;
     RegTree tree = r.state == FileState::Ok ? std::move(r.tree) : RegTree{};
     const RegTree before = tree;
@@ -276,10 +276,10 @@ bool Registry::update(Change change)
         return false;
     if (tree == before)
         return true;
-    if (!writeAtomically(m_path, formatRegFile(tree)))
+    if (!writeAtomically(path_, formatRegFile(tree)))
         return false;
-    if (const auto stamp = fileStamp(m_path))
-        readCache().remember(m_path, *stamp, tree); // still under the lock: the file is ours
+    if (const auto stamp = fileStamp(path_))
+        readCache().remember(path_, *stamp, tree); // still under the lock: the file is ours
     return true;
 }
 

@@ -19,7 +19,7 @@ public:
     static QString defaultPath();
 
     explicit Registry(QString filePath = defaultPath());
-    const QString &filePath() const { return m_path; }
+    const QString &filePath() const { return path_; }
 
     // Reading: true / the value when they exist now.
     bool openKey(Hive hive, const QString &key) const;
@@ -42,7 +42,7 @@ public:
 private:
     template <typename Change> bool update(Change change);
 
-    QString m_path;
+    QString path_;
 };
 
 } // namespace tw

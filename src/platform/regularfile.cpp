@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +58,7 @@ FileContents readRegularFile(const QString &path, std::int64_t maxBytes)
     FileStamp stamp;
     const int fd = openRegularFile(path, O_RDONLY, &stamp);
     if (fd < 0) {
+        out.error = errno;
         out.status = errno == ENOENT || errno == ENOTDIR ? FileContents::Missing
                    : errno == EISDIR || errno == EINVAL  ? FileContents::NotAFile
                                                          : FileContents::Unreadable;
@@ -80,6 +82,7 @@ FileContents readRegularFile(const QString &path, std::int64_t maxBytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            out.error = errno;
             ::close(fd);
             out.status = FileContents::Unreadable;
             return out;
@@ -98,6 +101,33 @@ FileContents readRegularFile(const QString &path, std::int64_t maxBytes)
     out.bytes = std::move(bytes);
     out.stamp = stamp;
     return out;
+}
+
+QString whyNotOpened(int error)
+{
+    switch (error) {
+    case EISDIR:
+        return QStringLiteral("a folder");
+    case EINVAL:
+        return QStringLiteral("not a regular file");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString notReadBecause(const FileContents &file)
+{
+    switch (file.status) {
+    case FileContents::Ok:
+        return {};
+    case FileContents::TooBig:
+        return QStringLiteral("too large");
+    case FileContents::Missing:
+    case FileContents::NotAFile:
+    case FileContents::Unreadable:
+        break;
+    }
+    return whyNotOpened(file.error);
 }
 
 } // namespace tw

@@ -28,13 +28,19 @@ std::optional<FileStamp> fileStamp(const QString &path);
 // added). Answers the descriptor, or -1 with errno set: EISDIR for a
 // folder, EINVAL for anything else that is no regular file.
 int openRegularFile(const QString &path, int accessFlags, FileStamp *stamp = nullptr);
+// Why openRegularFile refused a file, from its errno, in words for a log line.
+QString whyNotOpened(int error);
 
 struct FileContents {
     enum Status { Ok, Missing, NotAFile, TooBig, Unreadable };
     Status status = Missing;
     QByteArray bytes; // the whole file when Ok
     FileStamp stamp;  // of the file that was read, when Ok
+    int error = 0;    // errno when not Ok and not TooBig
 };
+
+// Why the file was not read, in words for a log line; empty when it was.
+QString notReadBecause(const FileContents &file);
 
 // The whole of a regular file of at most maxBytes.
 FileContents readRegularFile(const QString &path, std::int64_t maxBytes);

@@ -140,11 +140,14 @@ void readColourIns(const QByteArray &text, SkinColours &colours)
     }
 }
 
-bool readColourInsFile(const QString &path, SkinColours &colours)
+bool readColourInsFile(const QString &path, SkinColours &colours, QString *whyNot)
 {
     const FileContents file = readRegularFile(path, kMaxColourFile);
-    if (file.status != FileContents::Ok)
+    if (file.status != FileContents::Ok) {
+        if (whyNot && file.status != FileContents::Missing)
+            *whyNot = notReadBecause(file);
         return false;
+    }
     readColourIns(file.bytes, colours);
     return true;
 }

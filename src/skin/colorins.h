@@ -50,7 +50,9 @@ bool parseColourValue(const QByteArray &text, SkinColour *colour);
 // Applies every key found in the text of a colour file, later keys winning.
 void readColourIns(const QByteArray &text, SkinColours &colours);
 // Same, from a file; false (and nothing changed) when it cannot be read, is
-// no regular file (a pipe is never opened) or is larger than 1 MB.
-bool readColourInsFile(const QString &path, SkinColours &colours);
+// no regular file (a pipe is never opened) or is larger than 1 MB. whyNot,
+// when given, tells why a file that is there was not read; it stays empty
+// when there is no file.
+bool readColourInsFile(const QString &path, SkinColours &colours, QString *whyNot = nullptr);
 
 } // namespace tw

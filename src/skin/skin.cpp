@@ -1,5 +1,6 @@
 #include "skin/skin.h"
 
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/picturefile.h"
 #include "skin/transblit.h"
@@ -26,6 +27,22 @@ QImage *pictureSlot(Skin &skin, int i)
     return holders[i];
 }
 
+// A skin file that is there but cannot be used keeps the default in its
+// place without a word to the user; the log says which and why.
+void noteRefused(const QString &path, const QString &whyNot)
+{
+    if (!whyNot.isEmpty())
+        qCWarning(lcSkin) << "skin file refused:" << path << "-" << qUtf8Printable(whyNot);
+}
+
+QImage skinPicture(const QString &path)
+{
+    QString whyNot;
+    const QImage picture = loadPictureFile(path, QSize(), &whyNot);
+    noteRefused(path, whyNot);
+    return picture;
+}
+
 } // namespace
 
 Skin defaultSkin()
@@ -47,14 +64,16 @@ QString skinFolderOf(const QString &programFolder)
 void LoadSkin(const QString &skinFolder, Skin &skin)
 {
     const QString folder = FixPath(skinFolder);
-    readColourInsFile(folder + QStringLiteral("color.ins"), skin.colours);
+    QString whyNot;
+    readColourInsFile(folder + QStringLiteral("color.ins"), skin.colours, &whyNot);
+    noteRefused(folder + QStringLiteral("color.ins"), whyNot);
     for (int i = 0; i < 6; ++i) {
-        const QImage picture = loadPictureFile(folder + QLatin1String(kPictureFiles[i]));
+        const QImage picture = skinPicture(folder + QLatin1String(kPictureFiles[i]));
         if (!picture.isNull())
             *pictureSlot(skin, i) = toPaintFormat(picture);
     }
     for (int i = 0; i < kSkinIcons; ++i) {
-        const QImage icon = loadPictureFile(folder + QStringLiteral("icon%1.ico").arg(i));
+        const QImage icon = skinPicture(folder + QStringLiteral("icon%1.ico").arg(i));
         if (!icon.isNull())
             skin.icons[i] = icon;
     }
@@ -65,13 +84,13 @@ std::vector<CursorTarget> cursorTargets(int icon)
     using K = CursorTarget::Kind;
     auto hs = [](HotSpot h) { return CursorTarget{K::HotSpot, h}; };
     switch (icon) {
-    case 0:
+    case IconWindow:
         return {CursorTarget{K::Window}};
-    case 1:
+    case IconExitMuteStop:
         return {hs(HotSpot::HsExit), hs(HotSpot::HsMute), hs(HotSpot::HsStop)};
-    case 2:
+    case IconBarButtons:
         return {hs(HotSpot::HsSwitchList), hs(HotSpot::HsMiniBar), hs(HotSpot::HsMin), hs(HotSpot::HsRandom)};
-    case 3: {
+    case IconPlayButtons: {
         std::vector<CursorTarget> t{hs(HotSpot::HsNextAlbum), hs(HotSpot::HsPrevAlbum), hs(HotSpot::HsIntro),
                                     hs(HotSpot::HsRepeat),    hs(HotSpot::HsPrTrack),   hs(HotSpot::HsNeTrack),
                                     hs(HotSpot::HsPlay),      hs(HotSpot::HsPause)};
@@ -79,9 +98,9 @@ std::vector<CursorTarget> cursorTargets(int icon)
             t.push_back(hs(HsAlbum(k)));
         return t;
     }
-    case 4:
+    case IconSeekBar:
         return {CursorTarget{K::SeekBack}};
-    case 5:
+    case IconPlayList:
         return {CursorTarget{K::PlayList}};
     default:
         return {};

@@ -15,6 +15,16 @@ namespace tw {
 
 constexpr int kSkinIcons = 6;
 
+// The icons ("icon<n>.ico") by the targets whose cursor they become.
+enum SkinIcon : int {
+    IconWindow = 0,       // the main window's background
+    IconExitMuteStop = 1, // exit, mute, stop
+    IconBarButtons = 2,   // playlist switch, mini bar, minimise, random
+    IconPlayButtons = 3,  // album and track steps, intro, repeat, play, pause, the album buttons
+    IconSeekBar = 4,
+    IconPlayList = 5,
+};
+
 struct Skin {
     QImage topBar;   // "buttons.bmp": fourteen 10 x 10 faces
     QImage buttons;  // "controls.bmp": nine 24 x 12 faces in two rows
@@ -33,8 +43,8 @@ Skin defaultSkin();
 QString skinFolderOf(const QString &programFolder);
 
 // Applies every file of the folder that loads and keeps what skin already
-// holds for every file that is missing or unreadable. Never fails, never
-// reports anything.
+// holds for every file that is missing or unreadable. Never fails and tells
+// the user nothing; a file that is there but refused is logged (lcSkin).
 void LoadSkin(const QString &skinFolder, Skin &skin);
 
 // The targets of the cursor groups: icon k becomes the mouse pointer of

@@ -13,20 +13,9 @@ using namespace tw;
 
 namespace {
 
-class RealDialog : public test::PlayerFixture {
+class RealDialog : public test::PlayerFixtureOnX {
 protected:
-    static void SetUpTestSuite()
-    {
-        test::ensureGuiAppOnX();
-    }
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the X server that ./test.sh starts";
-        PlayerFixture::SetUp();
-        loader->showWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(loader->windowHandle()));
-    }
+    void setUpOnX() override { showMainWindow(); }
     // Answers the dialog once it is up: types folder and Return, or Escape
     // when folder is empty. What the dialog showed is kept.
     void answerWith(const QString &folder)

@@ -3,10 +3,14 @@
 #include "platform/fileattr.h"
 #include "support/mp3gen.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,4 +75,36 @@ TEST(SettingsFile, UnreadableFileHasNoItems)
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A pipe or a device under the settings file's name: start-up takes it as
+// absent and goes on. Opening a pipe for reading would wait for a writer
+// for ever and a device may never end, so the reading runs in a child that
+// is given a generous while; a hang fails the test instead of holding the
+// suite.
+TEST(SettingsFile, PipeOrDeviceOfThatNameReadsAsAbsentWithoutHanging)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe/tunewell.twl"), device = dir.filePath("device/tunewell.twl");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("pipe")) && QDir().mkpath(dir.filePath("device")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", device));
+    for (const QString &path : {pipe, device}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ::_exit(!settingsFileExists(path) && !readSettingsItems(path).has_value() ? 0 : 1);
+        int status = 0;
+        pid_t done = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && waited.elapsed() < 20000)
+            ::usleep(10000);
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        EXPECT_EQ(done, child) << "reading " << path.toStdString() << " hung";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path.toStdString();
+    }
 }

@@ -24,20 +24,12 @@ using namespace tw;
 
 namespace {
 
-class Browser : public test::PlayerFixture {
+class Browser : public test::PlayerFixtureOnX {
 protected:
-    static void SetUpTestSuite()
+    void setUpOnX() override
     {
-        test::ensureGuiAppOnX();
-    }
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the X server that ./test.sh starts";
-        PlayerFixture::SetUp();
         loader->move(200, 100);
-        loader->showWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(loader->windowHandle()));
+        showMainWindow();
     }
     void addAlbums(int count)
     {

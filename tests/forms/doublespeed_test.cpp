@@ -29,23 +29,6 @@ QString run(const QString &program, const QStringList &args)
     return out.trimmed();
 }
 
-// Frames at which the level steps between half and quarter scale, from
-// 10 ms blocks: the file's clock as heard.
-std::vector<int64_t> levelSteps(const Monitor &rec, int64_t from, int64_t to)
-{
-    std::vector<int64_t> steps;
-    const int block = kMonitorRate / 100;
-    int state = 0;
-    for (int64_t b = from; b + block <= to; b += block) {
-        const double db = rec.levelDb(b, b + block, 0);
-        const int now = db > -11.0 ? 1 : db < -13.0 ? -1 : state;
-        if (state != 0 && now != state)
-            steps.push_back(b);
-        state = now;
-    }
-    return steps;
-}
-
 } // namespace
 
 TEST(DoubleSpeed, HeldXPlaysTwiceAsFastWithoutAHoleFromOneStream)
@@ -56,9 +39,9 @@ TEST(DoubleSpeed, HeldXPlaysTwiceAsFastWithoutAHoleFromOneStream)
     QTemporaryDir home;
     Collection music;
     ASSERT_TRUE(makeLevelClock(music.path("album/01.mp3"), 12));
-    const auto turn = takeSoundTurn();
-    Monitor rec;
-    ASSERT_TRUE(rec.start(testSink()));
+    SinkRecording heard;
+    ASSERT_TRUE(heard.recording()) << "parec did not start";
+    Monitor &rec = heard.monitor();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The program's own runtime folder, but the test's sound server.
@@ -107,7 +90,7 @@ TEST(DoubleSpeed, HeldXPlaysTwiceAsFastWithoutAHoleFromOneStream)
     EXPECT_NEAR(rec.frequency(onset, end, 0), 440.0, 3.0);
     // Half a second between the file's level steps while held, a second
     // again after the release.
-    const std::vector<int64_t> steps = levelSteps(rec, onset, end);
+    const std::vector<int64_t> steps = rec.levelSteps(onset, end);
     int halves = 0, wholesAfter = 0;
     for (size_t i = 1; i < steps.size(); ++i) {
         const double gap = double(steps[i] - steps[i - 1]) / kMonitorRate;

@@ -59,19 +59,9 @@ QPoint backgroundPoint(QWidget *w, QRect within)
     return {-1, -1};
 }
 
-class MiniBarOnX : public test::PlayerFixture {
+class MiniBarOnX : public test::PlayerFixtureOnX {
 protected:
-    static void SetUpTestSuite()
-    {
-        test::ensureGuiAppOnX();
-    }
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != u"xcb")
-            GTEST_SKIP() << "needs the X server that ./test.sh starts";
-        PlayerFixture::SetUp();
-        music.addAlbum("a", 3);
-    }
+    void setUpOnX() override { music.addAlbum("a", 3); }
     void TearDown() override
     {
         if (app && loader)
@@ -87,8 +77,7 @@ protected:
         loader->ShapeWindow();
         loader->move(at);
         start();
-        loader->showWindow();
-        ASSERT_TRUE(test::waitFor([&] { return loader->windowHandle() && loader->windowHandle()->isExposed(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(showMainWindow());
         loader->activateWindow();
         ASSERT_TRUE(test::waitFor([&] { return loader->isActiveWindow(); }, 5000));
     }

@@ -123,7 +123,7 @@ protected:
     }
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        if (!test::onXServer())
             GTEST_SKIP() << "needs the X server that ./test.sh starts";
         ASSERT_TRUE(music.isValid()) << "sox and lame are needed";
     }

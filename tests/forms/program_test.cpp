@@ -99,6 +99,41 @@ protected:
         return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
     }
     bool ends(QProcess &p, int ms = 10000) { return p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit; }
+    // The first start with the collection, its window up, then a second
+    // start with a folder, which ends at once without fault.
+    void startTwice(const QString &secondFolder)
+    {
+        start(first, music.root());
+        ASSERT_FALSE(windowNamed("^01$").isEmpty());
+        start(second, secondFolder);
+        ASSERT_TRUE(ends(second, 5000));
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+    // The window position (in twips) that an earlier run stored.
+    void storePosition(int top, int left)
+    {
+        ASSERT_TRUE(tw::test::writeFile(registryPath(),
+                                        QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                                       "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                                                       "\"Top\"=\"%1\"\r\n\"Left\"=\"%2\"\r\n")
+                                            .arg(top)
+                                            .arg(left)
+                                            .toUtf8()));
+    }
+    // Ends the first program with a signal, as a logout (SIGTERM) or Ctrl+C
+    // in a terminal (SIGINT) does.
+    void endWith(int signal)
+    {
+        ::kill(static_cast<pid_t>(first.processId()), signal);
+        ASSERT_TRUE(ends(first));
+    }
+    // The position the registry holds now.
+    void expectStoredPosition(const QString &top, const QString &left)
+    {
+        const QByteArray after = registry();
+        EXPECT_TRUE(after.contains(QStringLiteral("\"Top\"=\"%1\"").arg(top).toUtf8())) << after.toStdString();
+        EXPECT_TRUE(after.contains(QStringLiteral("\"Left\"=\"%1\"").arg(left).toUtf8())) << after.toStdString();
+    }
 
     QTemporaryDir home;
     QProcessEnvironment env;
@@ -123,21 +158,16 @@ TEST_F(Program, HelpAndVersionNeedNoWindow)
 TEST_F(Program, RemembersItsPositionAndEndsOnSignals)
 {
     music.addAlbum("album", 1);
-    ASSERT_TRUE(tw::test::writeFile(registryPath(), "Windows Registry Editor Version 5.00\r\n\r\n"
-                                                    "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
-                                                    "\"Top\"=\"1500\"\r\n\"Left\"=\"3000\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(storePosition(1500, 3000));
     start(first, music.root());
     const QString id = windowNamed("^01$"); // the caption is the track's name
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(windowPos(id), QPoint(200, 100)); // 15 twips a pixel
     EXPECT_EQ(run("xdotool", {"getwindowgeometry", id}).contains("Geometry: 350x175"), true);
 
-    ::kill(static_cast<pid_t>(first.processId()), SIGTERM); // a logout runs the orderly shutdown
-    ASSERT_TRUE(ends(first));
+    ASSERT_NO_FATAL_FAILURE(endWith(SIGTERM)); // a logout runs the orderly shutdown
     EXPECT_EQ(first.exitCode(), 0);
-    const QByteArray after = registry();
-    EXPECT_TRUE(after.contains("\"Top\"=\"1500\"")) << after.toStdString();
-    EXPECT_TRUE(after.contains("\"Left\"=\"3000\"")) << after.toStdString();
+    expectStoredPosition("1500", "3000");
 }
 
 TEST_F(Program, ASignalEndsAStartUpThatIsStuck)
@@ -184,33 +214,22 @@ TEST_F(Program, ExitButtonShutsDownInOrder)
 TEST_F(Program, StoredPositionAboveTheScreenCentresAndForgets)
 {
     music.addAlbum("album", 1);
-    ASSERT_TRUE(tw::test::writeFile(registryPath(), "Windows Registry Editor Version 5.00\r\n\r\n"
-                                                    "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
-                                                    "\"Top\"=\"-300\"\r\n\"Left\"=\"3000\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(storePosition(-300, 3000));
     start(first, music.root());
     const QString id = windowNamed("^01$");
     ASSERT_FALSE(id.isEmpty());
     const QPoint pos = windowPos(id);
     EXPECT_GT(pos.x(), 200); // centred on the screen instead
-    ::kill(static_cast<pid_t>(first.processId()), SIGINT); // Ctrl+C in a terminal
-    ASSERT_TRUE(ends(first));
-    const QByteArray after = registry();
-    EXPECT_TRUE(after.contains("\"Top\"=\"-1\"")) << after.toStdString();
-    EXPECT_TRUE(after.contains("\"Left\"=\"-1\"")) << after.toStdString();
+    ASSERT_NO_FATAL_FAILURE(endWith(SIGINT)); // Ctrl+C in a terminal
+    expectStoredPosition("-1", "-1");
 }
 
 TEST_F(Program, SecondInstanceEndsAtOnceAndWritesNothing)
 {
     music.addAlbum("album", 1);
-    ASSERT_TRUE(tw::test::writeFile(registryPath(), "Windows Registry Editor Version 5.00\r\n\r\n"
-                                                    "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
-                                                    "\"Top\"=\"1500\"\r\n\"Left\"=\"3000\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(storePosition(1500, 3000));
     const QByteArray before = registry();
-    start(first, music.root());
-    ASSERT_FALSE(windowNamed("^01$").isEmpty());
-    start(second, music.root());
-    ASSERT_TRUE(ends(second, 5000));
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(startTwice(music.root()));
     EXPECT_EQ(registry(), before);
     EXPECT_EQ(first.state(), QProcess::Running);
 }
@@ -238,19 +257,14 @@ TEST_F(Program, PositionOffEveryScreenStartsCentred)
 {
     // Stored while a second monitor was there: 4000 and 2000 pixels out.
     music.addAlbum("album", 1);
-    ASSERT_TRUE(tw::test::writeFile(registryPath(), "Windows Registry Editor Version 5.00\r\n\r\n"
-                                                    "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
-                                                    "\"Top\"=\"30000\"\r\n\"Left\"=\"60000\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(storePosition(30000, 60000));
     start(first, music.root());
     const QString id = windowNamed("^01$");
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(windowPos(id), QPoint(465, 312)); // centred on the 1280 x 800 screen
-    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-    ASSERT_TRUE(ends(first));
+    ASSERT_NO_FATAL_FAILURE(endWith(SIGTERM));
     // Still remembered: the exit stores the place it was shown at.
-    const QByteArray after = registry();
-    EXPECT_TRUE(after.contains("\"Top\"=\"4680\"")) << after.toStdString();
-    EXPECT_TRUE(after.contains("\"Left\"=\"6975\"")) << after.toStdString();
+    expectStoredPosition("4680", "6975");
 }
 
 namespace {
@@ -303,9 +317,7 @@ TEST_F(Program, RemembersThePositionChosenInTheOptions)
     ASSERT_TRUE(tw::test::waitFor([&] { return windowPos(id) == QPoint(240, 130); }, 5000));
     run("xdotool", {"mousemove", "580", "137", "click", "1"}); // the exit button
     ASSERT_TRUE(ends(first));
-    const QByteArray after = registry();
-    EXPECT_TRUE(after.contains("\"Top\"=\"1950\"")) << after.toStdString(); // 130 pixels, 15 twips each
-    EXPECT_TRUE(after.contains("\"Left\"=\"3600\"")) << after.toStdString();
+    expectStoredPosition("1950", "3600"); // 130 by 240 pixels, 15 twips each
 
     start(first, music.root());
     const QString again = windowNamed("^01$");
@@ -360,8 +372,7 @@ TEST_F(Program, WithoutAFolderItPlaysTheMusicFolderElseItAsksForOne)
     first.setProcessEnvironment(env);
     first.start(kProgram, {});
     ASSERT_FALSE(windowNamed("^mine$").isEmpty());
-    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-    ASSERT_TRUE(ends(first));
+    ASSERT_NO_FATAL_FAILURE(endWith(SIGTERM));
 
     // No music there either: the folder dialog opens once at start-up;
     // cancelled, the player stays with nothing to play.
@@ -385,15 +396,9 @@ TEST_F(Program, SecondStartHandsItsFolderToTheRunningPlayer)
     music.addAlbum("album", 1);
     tw::test::Collection other;
     other.addAlbum("next", 1, {"b1.mp3"});
-    ASSERT_TRUE(tw::test::writeFile(registryPath(), "Windows Registry Editor Version 5.00\r\n\r\n"
-                                                    "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
-                                                    "\"Top\"=\"1500\"\r\n\"Left\"=\"3000\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(storePosition(1500, 3000));
     const QByteArray before = registry();
-    start(first, music.root());
-    ASSERT_FALSE(windowNamed("^01$").isEmpty());
-    start(second, other.root());
-    ASSERT_TRUE(ends(second, 5000));
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(startTwice(other.root()));
     EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
     EXPECT_EQ(registry(), before);
     // The running player made the folder its collection.
@@ -406,8 +411,7 @@ TEST_F(Program, SecondStartHandsItsFolderToTheRunningPlayer)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(windowNamed("^b1$").isEmpty());
 
-    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-    ASSERT_TRUE(ends(first));
+    ASSERT_NO_FATAL_FAILURE(endWith(SIGTERM));
 }
 
 TEST_F(Program, SecondStartWithoutASessionBusJustEnds)
@@ -416,11 +420,7 @@ TEST_F(Program, SecondStartWithoutASessionBusJustEnds)
     music.addAlbum("album", 1);
     tw::test::Collection other;
     other.addAlbum("next", 1, {"b1.mp3"});
-    start(first, music.root());
-    ASSERT_FALSE(windowNamed("^01$").isEmpty());
-    start(second, other.root());
-    ASSERT_TRUE(ends(second, 5000));
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(startTwice(other.root()));
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_TRUE(windowNamed("^b1$", 1000).isEmpty());
     EXPECT_FALSE(windowNamed("^01$").isEmpty());

@@ -21,7 +21,7 @@ protected:
     static void SetUpTestSuite()
     {
         qputenv("TUNEWELL_AUDIO", "null");
-        ensureApp();
+        ensureCoreApp();
         dir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(dir->isValid());
         cbr = dir->filePath("cbr 2s.mp3");
@@ -139,7 +139,7 @@ TEST_F(PlayerContract, PositionFollowsPlayPauseAndSeekInVbr)
     QElapsedTimer clock;
     player->Play();
     clock.start();
-    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() >= 0.5; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return player->CurrentPosition() >= 0.5; }, 5000));
     double read = player->CurrentPosition();
     EXPECT_LE(read, clock.elapsed() / 1000.0 + 0.02);
 
@@ -153,7 +153,7 @@ TEST_F(PlayerContract, PositionFollowsPlayPauseAndSeekInVbr)
     read = player->CurrentPosition();
     EXPECT_GE(read, 2.5 - 0.001); // within a sample of the seek...
     EXPECT_LE(read, 2.5 + clock.elapsed() / 1000.0 + 0.001); // ...and what has played since
-    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() >= 2.8; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return player->CurrentPosition() >= 2.8; }, 5000));
     read = player->CurrentPosition();
     EXPECT_LE(read, 2.5 + clock.elapsed() / 1000.0 + 0.02);
 
@@ -213,7 +213,7 @@ TEST_F(PlayerContract, DoubleSpeedHalvesTheWallTime)
     player->Play();
     clock.start();
     // Never ahead of twice the clock, and on its way.
-    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() >= 1.0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return player->CurrentPosition() >= 1.0; }, 5000));
     const double read = player->CurrentPosition();
     EXPECT_LE(read, 2 * clock.elapsed() / 1000.0 + 0.04);
     ASSERT_TRUE(log.waitFor("end", 8000));
@@ -229,14 +229,14 @@ TEST_F(PlayerContract, RateBackToNormalGoesOnFromWhereItWas)
     openAndWait(vbr);
     player->setRate(2.0);
     player->Play();
-    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() >= 1.0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return player->CurrentPosition() >= 1.0; }, 5000));
     player->setRate(1.0);
     QElapsedTimer clock;
     clock.start();
     const double at = player->CurrentPosition();
     EXPECT_GE(at, 1.0 - 0.05); // not back to the start
     // On from there at the clock's pace, no longer twice it.
-    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() >= at + 0.5; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return player->CurrentPosition() >= at + 0.5; }, 5000));
     EXPECT_LE(player->CurrentPosition(), at + clock.elapsed() / 1000.0 + 0.05);
 }
 

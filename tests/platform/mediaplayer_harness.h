@@ -1,42 +1,23 @@
 #pragma once
-// What the player's tests share: an event loop for the queued signals, a
-// log of the signals in the order they came, and waiting with a deadline.
+// What the player's tests share: a log of the signals in the order they
+// came, running the event loop for a while (the queued signals come in
+// through it), and the fixture of the tests that listen to the player. The
+// application object is the shared one of support/qtapp.h.
 #include "platform/mediaplayer.h"
+#include "support/monitor.h"
+#include "support/qtapp.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStringList>
-#include <QThread>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
-#include <functional>
+#include <memory>
 
 namespace tw::test {
 
-inline void ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "tunewell-test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
-// Runs the event loop until pred holds or the time is up.
-inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 inline void pumpFor(int ms)
 {
-    waitUntil([] { return false; }, ms);
+    waitFor([] { return false; }, ms);
 }
 
 struct EventLog {
@@ -62,8 +43,41 @@ struct EventLog {
     int count(const QString &e) const { return int(events.count(e)); }
     bool waitFor(const QString &e, int timeoutMs, int times = 1)
     {
-        return waitUntil([&] { return count(e) >= times; }, timeoutMs);
+        return test::waitFor([&] { return count(e) >= times; }, timeoutMs);
     }
+};
+
+// The player as heard through the test sound server: this program's turn at
+// its sink and the recording of the sink's monitor last the whole suite,
+// and each test has a player of its own with its signals logged. Skipped
+// without the test environment's sound server.
+class HeardPlayer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureCoreApp(Sound::Server);
+        dir = std::make_unique<QTemporaryDir>();
+        heard = std::make_unique<SinkRecording>();
+    }
+    static void TearDownTestSuite()
+    {
+        heard.reset();
+        dir.reset();
+    }
+    void SetUp() override
+    {
+        if (!heard->available())
+            GTEST_SKIP() << "no test sound server (run under scripts/test-env)";
+        ASSERT_TRUE(qEnvironmentVariable("TUNEWELL_AUDIO").isEmpty());
+        ASSERT_TRUE(heard->recording()) << "parec did not start";
+        player = std::make_unique<MediaPlayer>();
+        log.attach(*player);
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> dir;
+    static inline std::unique_ptr<SinkRecording> heard;
+    std::unique_ptr<MediaPlayer> player;
+    EventLog log;
 };
 
 } // namespace tw::test

@@ -58,66 +58,20 @@ std::vector<double> periods(const std::vector<double> &crossings)
     return out;
 }
 
-// Frames at which the level of a tone steps between half and quarter scale
-// (-9 and -15 dBFS), from 10 ms blocks.
-std::vector<int64_t> levelSteps(const Monitor &rec, int64_t from, int64_t to)
-{
-    std::vector<int64_t> steps;
-    const int block = kRate / 100;
-    int state = 0;  // 1 loud, -1 quiet
-    for (int64_t b = from; b + block <= to; b += block) {
-        const double db = rec.levelDb(b, b + block, 0);
-        const int now = db > -11.0 ? 1 : db < -13.0 ? -1 : state;
-        if (state != 0 && now != state)
-            steps.push_back(b);
-        state = now;
-    }
-    return steps;
-}
-
 } // namespace
 
-class PlayerSeamless : public ::testing::Test {
+class PlayerSeamless : public HeardPlayer {
 protected:
-    static void SetUpTestSuite()
+    // Plays the sequence to its last end; heardFrom is the recorded frame
+    // at which it began.
+    void playThrough(Sequence &seq, int64_t &heardFrom)
     {
-        ensureApp();
-        dir = std::make_unique<QTemporaryDir>();
-        if (testSink().isEmpty())
-            return;
-        lock = takeSoundTurn();
-        recorder = std::make_unique<Monitor>();
-        recorderOk = recorder->start(testSink());
+        heardFrom = heard->monitor().frames();
+        seq.start();
+        ASSERT_TRUE(log.waitFor("end", 8000, int(seq.files.size()))) << log.events.join(", ").toStdString();
+        pumpFor(200);
     }
-    static void TearDownTestSuite()
-    {
-        recorder.reset();
-        lock.reset();
-        dir.reset();
-    }
-
-    void SetUp() override
-    {
-        if (testSink().isEmpty())
-            GTEST_SKIP() << "no test sound server (run under scripts/test-env)";
-        ASSERT_TRUE(qEnvironmentVariable("TUNEWELL_AUDIO").isEmpty());
-        ASSERT_TRUE(recorderOk) << "parec did not start";
-        player = std::make_unique<MediaPlayer>();
-        log.attach(*player);
-    }
-
-    static std::unique_ptr<QTemporaryDir> dir;
-    static std::unique_ptr<Monitor> recorder;
-    static std::unique_ptr<QLockFile> lock;
-    static bool recorderOk;
-    std::unique_ptr<MediaPlayer> player;
-    EventLog log;
 };
-
-std::unique_ptr<QTemporaryDir> PlayerSeamless::dir;
-std::unique_ptr<Monitor> PlayerSeamless::recorder;
-std::unique_ptr<QLockFile> PlayerSeamless::lock;
-bool PlayerSeamless::recorderOk = false;
 
 // Three tones of a second each: one sound of three seconds, the pitch
 // changing where the files meet, and each end told when it is heard.
@@ -130,12 +84,10 @@ TEST_F(PlayerSeamless, TracksFollowWithoutAHoleAndChangePitchAtTheirJoin)
         files << dir->filePath(QStringLiteral("tone%1.mp3").arg(f));
         ASSERT_TRUE(makeTone(files.back(), spec));
     }
-    Monitor &rec = *recorder;
-    const int64_t from = rec.frames();
+    Monitor &rec = heard->monitor();
     Sequence seq{*player, files};
-    seq.start();
-    ASSERT_TRUE(log.waitFor("end", 8000, 3)) << log.events.join(", ").toStdString();
-    pumpFor(200);
+    int64_t from = 0;
+    ASSERT_NO_FATAL_FAILURE(playThrough(seq, from));
 
     // The first file is announced while it starts; each join is told as any
     // end is, the next file taken up in its handler.
@@ -183,12 +135,10 @@ TEST_F(PlayerSeamless, ARecordingCutIntoTracksPlaysAsOne)
         files << dir->filePath(QStringLiteral("part%1.mp3").arg(k));
         ASSERT_TRUE(runProgram("lame", {"--quiet", "-b", "128", wav, files.back()}));
     }
-    Monitor &rec = *recorder;
-    const int64_t from = rec.frames();
+    Monitor &rec = heard->monitor();
     Sequence seq{*player, files};
-    seq.start();
-    ASSERT_TRUE(log.waitFor("end", 8000, 3)) << log.events.join(", ").toStdString();
-    pumpFor(200);
+    int64_t from = 0;
+    ASSERT_NO_FATAL_FAILURE(playThrough(seq, from));
 
     const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
     ASSERT_GE(onset, 0) << "nothing was heard";
@@ -214,12 +164,12 @@ TEST_F(PlayerSeamless, DoubleSpeedInAndOutWithoutAHole)
     ASSERT_TRUE(makeLevelClock(clock, 9));
     player->setFileName(clock);
     ASSERT_TRUE(log.waitFor("stream", 5000));
-    Monitor &rec = *recorder;
+    Monitor &rec = heard->monitor();
     const int64_t from = rec.frames();
     QElapsedTimer t;
     player->Play();
     t.start();
-    auto until = [&](int ms) { waitUntil([&] { return t.elapsed() >= ms; }, ms + 5000); };
+    auto until = [&](int ms) { waitFor([&] { return t.elapsed() >= ms; }, ms + 5000); };
     until(1000);
     // Held X: the rate and Play again and again, 30 times a second.
     while (t.elapsed() < 3000) {
@@ -241,7 +191,7 @@ TEST_F(PlayerSeamless, DoubleSpeedInAndOutWithoutAHole)
     EXPECT_NEAR(rec.frequency(onset, last, 0), 440.0, 3.0);
     // File seconds 1 to 5 in two seconds: steps half a second apart, then a
     // second apart again.
-    const std::vector<int64_t> steps = levelSteps(rec, onset, last);
+    const std::vector<int64_t> steps = rec.levelSteps(onset, last);
     std::vector<double> gaps;
     for (size_t i = 1; i < steps.size(); ++i)
         gaps.push_back(double(steps[i] - steps[i - 1]) / kRate);
@@ -279,8 +229,8 @@ TEST_F(PlayerSeamless, OneStreamThroughTrackChangesSeeksAndRates)
         player->setRate(i % 2 ? 1.0 : 2.0);
         pumpFor(8);
     }
-    EXPECT_TRUE(waitUntil([&] { return ownPlaybackStreams(pid) == 1; }, 3000)) << ownPlaybackStreams(pid);
+    EXPECT_TRUE(waitFor([&] { return ownPlaybackStreams(pid) == 1; }, 3000)) << ownPlaybackStreams(pid);
     EXPECT_EQ(player->PlayState(), 2);
     player.reset();
-    EXPECT_TRUE(waitUntil([&] { return ownPlaybackStreams(pid) == 0; }, 3000)) << "a stream was left behind";
+    EXPECT_TRUE(waitFor([&] { return ownPlaybackStreams(pid) == 0; }, 3000)) << "a stream was left behind";
 }

@@ -36,7 +36,7 @@ public:
                                     "--load=module-null-sink sink_name=private_null rate=44100 channels=2"});
         if (!m_proc.waitForStarted(5000))
             return false;
-        return waitUntil([&] { return runProgram("pactl", {"-s", address(), "info"}); }, 10000);
+        return waitFor([&] { return runProgram("pactl", {"-s", address(), "info"}); }, 10000);
     }
     void stop()
     {
@@ -64,7 +64,7 @@ class PlayerServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ensureApp();
+        ensureCoreApp(Sound::Server);
         dir = std::make_unique<QTemporaryDir>();
         tone = dir->filePath("long.mp3");
         toneOk = makeTone(tone, cbr128(30.0));
@@ -111,7 +111,7 @@ bool PlayerServer::toneOk = false;
 TEST_F(PlayerServer, ServerKilledWhilePlayingRaisesErrorAndStopsThenPlaysAgainWhenBack)
 {
     player->Play();
-    ASSERT_TRUE(waitUntil([&] { return server->streams() == 1; }, 3000)) << "not playing to the server";
+    ASSERT_TRUE(waitFor([&] { return server->streams() == 1; }, 3000)) << "not playing to the server";
     server->stop();
     ASSERT_TRUE(log.waitFor("error", 3000)) << log.events.join(", ").toStdString();
     ASSERT_TRUE(log.waitFor("state 2>0", 1000));
@@ -121,7 +121,7 @@ TEST_F(PlayerServer, ServerKilledWhilePlayingRaisesErrorAndStopsThenPlaysAgainWh
 
     ASSERT_TRUE(server->start());
     player->Play();
-    EXPECT_TRUE(waitUntil([&] { return server->streams() == 1; }, 3000)) << "did not reconnect";
+    EXPECT_TRUE(waitFor([&] { return server->streams() == 1; }, 3000)) << "did not reconnect";
     EXPECT_EQ(player->PlayState(), 2);
 }
 
@@ -132,7 +132,7 @@ TEST_F(PlayerServer, NoServerPlaysIntoTheSilentSinkAtRealSpeed)
     player->Play();
     clock.start();
     // On its way, and never ahead of the clock.
-    ASSERT_TRUE(waitUntil([&] { return player->CurrentPosition() > 0.8; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return player->CurrentPosition() > 0.8; }, 5000));
     EXPECT_LE(player->CurrentPosition(), clock.elapsed() / 1000.0 + 0.02);
     EXPECT_EQ(player->PlayState(), 2);
     EXPECT_EQ(log.count("error"), 0);

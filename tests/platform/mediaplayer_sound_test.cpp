@@ -25,67 +25,31 @@ namespace {
 constexpr int kRate = kMonitorRate;
 } // namespace
 
-class PlayerSound : public ::testing::Test {
+class PlayerSound : public HeardPlayer {
 protected:
-    static void SetUpTestSuite()
-    {
-        ensureApp();
-        dir = std::make_unique<QTemporaryDir>();
-        const QString sink = testSink();
-        if (sink.isEmpty())
-            return;
-        lock = takeSoundTurn();
-        recorder = std::make_unique<Monitor>();
-        recorderOk = recorder->start(sink);
-    }
-    static void TearDownTestSuite()
-    {
-        recorder.reset();
-        lock.reset();
-        dir.reset();
-    }
-
-    void SetUp() override
-    {
-        sink = testSink();
-        if (sink.isEmpty())
-            GTEST_SKIP() << "no test sound server (run under scripts/test-env)";
-        ASSERT_TRUE(qEnvironmentVariable("TUNEWELL_AUDIO").isEmpty());
-        ASSERT_TRUE(recorderOk) << "parec did not start";
-        player = std::make_unique<MediaPlayer>();
-        log.attach(*player);
-    }
-
+    // Opens the file and lets the sink settle for a moment.
     void openAndWait(const QString &path)
     {
         player->setFileName(path);
         ASSERT_EQ(player->FileName(), path);
         ASSERT_TRUE(log.waitFor("stream", 5000));
+        pumpFor(200);
     }
-
-    static std::unique_ptr<QTemporaryDir> dir;
-    static std::unique_ptr<Monitor> recorder;
-    static std::unique_ptr<QLockFile> lock;
-    static bool recorderOk;
-    QString sink;
-    std::unique_ptr<MediaPlayer> player;
-    EventLog log;
+    // The same with a 440 Hz tone of that many seconds.
+    void openTone(double seconds)
+    {
+        const QString path = dir->filePath(QStringLiteral("tone%1.mp3").arg(seconds));
+        ASSERT_TRUE(makeTone(path, cbr128(seconds)));
+        openAndWait(path);
+    }
 };
-
-std::unique_ptr<QTemporaryDir> PlayerSound::dir;
-std::unique_ptr<Monitor> PlayerSound::recorder;
-std::unique_ptr<QLockFile> PlayerSound::lock;
-bool PlayerSound::recorderOk = false;
 
 // One track, the settings changed every second; each second's middle is
 // measured against the first.
 TEST_F(PlayerSound, ToneLevelBalanceAndMuteAsHeard)
 {
-    const QString path = dir->filePath("tone7.mp3");
-    ASSERT_TRUE(makeTone(path, cbr128(7.0)));
-    openAndWait(path);
-    pumpFor(200);
-    Monitor &rec = *recorder;
+    ASSERT_NO_FATAL_FAILURE(openTone(7.0));
+    Monitor &rec = heard->monitor();
     const int64_t from = rec.frames();
     const struct {
         int volume, balance;
@@ -96,12 +60,12 @@ TEST_F(PlayerSound, ToneLevelBalanceAndMuteAsHeard)
     player->Play();
     clock.start();
     for (int i = 0; i < n; ++i) {
-        waitUntil([&] { return clock.elapsed() >= i * 1000; }, 5000);
+        waitFor([&] { return clock.elapsed() >= i * 1000; }, 5000);
         player->setVolume(steps[i].volume);
         player->setBalance(steps[i].balance);
         player->setMute(steps[i].mute);
     }
-    waitUntil([&] { return clock.elapsed() >= n * 1000; }, 5000);
+    waitFor([&] { return clock.elapsed() >= n * 1000; }, 5000);
     player->Stop();
 
     const int64_t onset = rec.firstLoud(from);
@@ -132,11 +96,8 @@ TEST_F(PlayerSound, ToneLevelBalanceAndMuteAsHeard)
 
 TEST_F(PlayerSound, DoubleSpeedKeepsThePitchAndHalvesTheTime)
 {
-    const QString path = dir->filePath("tone4.mp3");
-    ASSERT_TRUE(makeTone(path, cbr128(4.0)));
-    openAndWait(path);
-    pumpFor(200);
-    Monitor &rec = *recorder;
+    ASSERT_NO_FATAL_FAILURE(openTone(4.0));
+    Monitor &rec = heard->monitor();
     const int64_t from = rec.frames();
     player->setRate(2.0);
     QElapsedTimer clock;
@@ -162,9 +123,8 @@ TEST_F(PlayerSound, PositionIsWhatIsHeard)
     ASSERT_TRUE(runProgram("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "2", "sine", "440",
                                    "vol", "0.5", "pad", "1", "0"}));
     ASSERT_TRUE(runProgram("lame", {"--quiet", "-b", "128", wav, path}));
-    openAndWait(path);
-    pumpFor(200);
-    Monitor &rec = *recorder;
+    ASSERT_NO_FATAL_FAILURE(openAndWait(path));
+    Monitor &rec = heard->monitor();
     const int64_t from = rec.frames();
 
     // (wall time, position read, frames recorded) while it plays.
@@ -206,11 +166,8 @@ TEST_F(PlayerSound, PositionIsWhatIsHeard)
 // or mute must still be heard at once, not when that buffer has played out.
 TEST_F(PlayerSound, VolumeAndMuteAreHeardWithin50Ms)
 {
-    const QString path = dir->filePath("tone3.mp3");
-    ASSERT_TRUE(makeTone(path, cbr128(3.0)));
-    openAndWait(path);
-    pumpFor(200);
-    Monitor &rec = *recorder;
+    ASSERT_NO_FATAL_FAILURE(openTone(3.0));
+    Monitor &rec = heard->monitor();
     const int64_t from = rec.frames();
 
     // (wall time, frames recorded), to put recorded frames on the clock.

@@ -156,7 +156,7 @@ TEST(Look, BothSkinsRenderAsAShapedWindow)
 TEST(Look, TheDesktopShowsThroughKeyPixelsOfAShapedWindow)
 {
     app();
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!test::onXServer())
         GTEST_SKIP() << "needs an X server (scripts/test-env)";
     // A green "desktop" window, and the skinned window over it.
     QWidget desktop;

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -163,6 +164,35 @@ TEST(LoadSkin, PipesAndFoldersAreNeverOpened)
             if (const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
                 ::close(fd);
     EXPECT_TRUE(finished) << "LoadSkin waited on a pipe";
+    expectSameSkin(skin, defaultSkin());
+}
+
+// A skin file that is there but refused keeps its default without a word
+// to the user; with the skin category on, the log names it and says why.
+// Missing files are no news and leave no line.
+TEST(LoadSkin, ARefusedFileLeavesALineInTheLog)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::writeFile(dir.filePath("plate.bmp"), "not a picture at all"));
+    QDir(dir.path()).mkdir("seekfore.bmp");
+    static QStringList lines;
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("tunewell.skin=true"));
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+            if (context.category && QByteArrayView(context.category) == "tunewell.skin")
+                lines << message;
+        });
+    Skin skin = defaultSkin();
+    LoadSkin(dir.path(), skin);
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules(QString());
+
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(dir.filePath("plate.bmp")) && lines[0].contains("not a picture"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(dir.filePath("seekfore.bmp")) && lines[1].contains("a folder"))
+        << lines[1].toStdString();
     expectSameSkin(skin, defaultSkin());
 }
 

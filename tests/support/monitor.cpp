@@ -31,12 +31,18 @@ std::unique_ptr<QLockFile> takeSoundTurn()
     return lock;
 }
 
+SinkRecording::SinkRecording() : turn_(takeSoundTurn())
+{
+    if (turn_)
+        recording_ = monitor_.start(testSink());
+}
+
 bool Monitor::start(const QString &sink)
 {
-    QObject::connect(&m_proc, &QProcess::readyReadStandardOutput, [this] { poll(); });
-    m_proc.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+    QObject::connect(&proc_, &QProcess::readyReadStandardOutput, [this] { poll(); });
+    proc_.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
                            "--latency-msec=5"});
-    if (!m_proc.waitForStarted(5000))
+    if (!proc_.waitForStarted(5000))
         return false;
     // An idle null sink renders up to two seconds ahead; the recorder's
     // small latency takes over only once that block has run out.
@@ -47,19 +53,19 @@ bool Monitor::start(const QString &sink)
 
 Monitor::~Monitor()
 {
-    m_proc.kill();
-    m_proc.waitForFinished(2000);
+    proc_.kill();
+    proc_.waitForFinished(2000);
 }
 
 void Monitor::poll()
 {
-    m_data += m_proc.readAllStandardOutput();
-    m_marks.push_back({monotonicSeconds(), frames()});
+    data_ += proc_.readAllStandardOutput();
+    marks_.push_back({monotonicSeconds(), frames()});
 }
 
 double Monitor::wallOf(int64_t frame) const
 {
-    for (const Mark &m : m_marks)
+    for (const Mark &m : marks_)
         if (m.frames > frame)
             return m.wall - double(m.frames - frame) / kMonitorRate;
     return -1;
@@ -126,6 +132,21 @@ std::vector<double> Monitor::crossings(int64_t from, int64_t to, int ch) const
             out.push_back(double(f) + x0 / (x0 - x1));
     }
     return out;
+}
+
+std::vector<int64_t> Monitor::levelSteps(int64_t from, int64_t to) const
+{
+    std::vector<int64_t> steps;
+    const int block = kMonitorRate / 100;
+    int state = 0; // 1 loud, -1 quiet
+    for (int64_t b = from; b + block <= to; b += block) {
+        const double db = levelDb(b, b + block, 0);
+        const int now = db > -11.0 ? 1 : db < -13.0 ? -1 : state;
+        if (state != 0 && now != state)
+            steps.push_back(b);
+        state = now;
+    }
+    return steps;
 }
 
 double Monitor::frequency(int64_t from, int64_t to, int ch) const

@@ -31,10 +31,10 @@ public:
     // Takes in what the recorder has delivered (the event loop does too)
     // and notes when, so that a recorded frame can be put on the clock.
     void poll();
-    int64_t frames() const { return m_data.size() / 4; }
+    int64_t frames() const { return data_.size() / 4; }
     float at(int64_t frame, int ch) const
     {
-        const auto *s = reinterpret_cast<const int16_t *>(m_data.constData());
+        const auto *s = reinterpret_cast<const int16_t *>(data_.constData());
         return s[2 * frame + ch] / 32768.0f;
     }
     // Monotonic seconds (steady clock) at which a frame was played: an
@@ -49,19 +49,38 @@ public:
     int64_t longestSilence(int64_t from, int64_t to, float threshold = 0.01f, int64_t *where = nullptr) const;
     // Level in dBFS: the median of 10 ms blocks.
     double levelDb(int64_t from, int64_t to, int ch) const;
+    // Frames at which the level of a tone steps between half and quarter
+    // scale (-9 and -15 dBFS), from 10 ms blocks: the file's clock as heard.
+    std::vector<int64_t> levelSteps(int64_t from, int64_t to) const;
     // Frequency from interpolated zero crossings, the median of 100 ms blocks.
     double frequency(int64_t from, int64_t to, int ch) const;
     // Rising zero crossings of a channel, interpolated, in frames.
     std::vector<double> crossings(int64_t from, int64_t to, int ch) const;
 
 private:
-    QProcess m_proc;
-    QByteArray m_data;
+    QProcess proc_;
+    QByteArray data_;
     struct Mark {
         double wall;
         int64_t frames;
     };
-    std::vector<Mark> m_marks;
+    std::vector<Mark> marks_;
+};
+
+// This test program's turn at the test environment's sink and a recording
+// of its monitor, for as long as the object lives. Without a test sound
+// server it holds neither.
+class SinkRecording {
+public:
+    SinkRecording();
+    bool available() const { return turn_ != nullptr; } // there is a test sound server
+    bool recording() const { return recording_; }       // ...and its monitor is being recorded
+    Monitor &monitor() { return monitor_; }
+
+private:
+    std::unique_ptr<QLockFile> turn_; // released after the recorder has stopped
+    Monitor monitor_;
+    bool recording_ = false;
 };
 
 // Monotonic seconds, the clock Monitor::wallOf answers in.

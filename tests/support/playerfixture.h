@@ -1,6 +1,6 @@
 #pragma once
-// The real main window (offscreen), the media player on the silent sink and
-// a collection made by the test.
+// The real main window (offscreen, or on the X server for PlayerFixtureOnX),
+// the media player on the silent sink and a collection made by the test.
 #include "albums/firstalbum.h"
 #include "albums/scan.h"
 #include "base/app.h"
@@ -14,7 +14,9 @@
 #include "support/qtprint.h"
 #include "support/qtapp.h"
 
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -37,7 +39,8 @@ protected:
     void TearDown() override
     {
         player.Stop();
-        app->closing = true;
+        if (app) // none when the test was skipped first
+            app->closing = true;
     }
 
     // Scans the collection and opens the first album, as start-up does.
@@ -76,6 +79,29 @@ protected:
     std::unique_ptr<Loader> loader;
     std::unique_ptr<App> app;
     QStringList messages;
+};
+
+// The same on the X server that ./test.sh starts, as a user sees it; the
+// tests are skipped without one.
+class PlayerFixtureOnX : public PlayerFixture {
+protected:
+    static void SetUpTestSuite() { ensureGuiAppOnX(); }
+    void SetUp() override
+    {
+        if (!onXServer())
+            GTEST_SKIP() << "needs the X server that ./test.sh starts";
+        PlayerFixture::SetUp();
+        if (!HasFatalFailure())
+            setUpOnX();
+    }
+    // A suite's own set-up, once the main window is made (not yet shown).
+    virtual void setUpOnX() {}
+    // Shows the main window and waits until the X server has it on screen.
+    void showMainWindow()
+    {
+        loader->showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(loader->windowHandle()));
+    }
 };
 
 } // namespace tw::test

@@ -3,22 +3,29 @@
 #include "support/crashtrace.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 namespace tw::test {
 namespace {
 int g_argc = 1;
 char g_name[] = "tunewell-test";
 char *g_argv[] = {g_name, nullptr};
+
+void chooseSound(Sound sound)
+{
+    if (sound == Sound::Silent && qEnvironmentVariableIsEmpty("TUNEWELL_AUDIO"))
+        qputenv("TUNEWELL_AUDIO", "null");
+}
 } // namespace
 
-void ensureGuiApp()
+void ensureGuiApp(Sound sound)
 {
     printStackOnCrash();
     if (QCoreApplication::instance())
         return;
     if (qEnvironmentVariableIsEmpty("TW_TEST_ON_X"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TUNEWELL_AUDIO", qgetenv("TUNEWELL_AUDIO").isEmpty() ? "null" : qgetenv("TUNEWELL_AUDIO"));
+    chooseSound(sound);
     // Never destroyed: Qt's own globals (the input devices a shown window
     // creates) are made after a static application and would be gone before
     // its destructor ran at exit.
@@ -33,12 +40,17 @@ void ensureGuiAppOnX()
     ensureGuiApp();
 }
 
-void ensureCoreApp()
+bool onXServer()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+void ensureCoreApp(Sound sound)
 {
     printStackOnCrash();
     if (QCoreApplication::instance())
         return;
-    qputenv("TUNEWELL_AUDIO", qgetenv("TUNEWELL_AUDIO").isEmpty() ? "null" : qgetenv("TUNEWELL_AUDIO"));
+    chooseSound(sound);
     static QCoreApplication app(g_argc, g_argv);
 }
 

@@ -124,49 +124,49 @@ FileScan scanFile(const std::string &nativePath, const std::atomic<bool> *stop)
     return scan;
 }
 
-Decoder::Decoder() : m_mh(newHandle()) {}
+Decoder::Decoder() : mh_(newHandle()) {}
 
 Decoder::~Decoder()
 {
-    if (m_mh)
-        HandleDeleter()(m_mh);
+    if (mh_)
+        HandleDeleter()(mh_);
 }
 
 bool Decoder::open(const std::string &nativePath)
 {
-    if (!m_mh || mpg123_open(m_mh, nativePath.c_str()) != MPG123_OK)
+    if (!mh_ || mpg123_open(mh_, nativePath.c_str()) != MPG123_OK)
         return false;
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_getformat(m_mh, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
+    if (mpg123_getformat(mh_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
         return false;
-    const off_t len = mpg123_length(m_mh);
+    const off_t len = mpg123_length(mh_);
     if (len <= 0)
         return false;
-    m_rate = int(rate);
-    m_length = len;
+    rate_ = int(rate);
+    length_ = len;
     // libmpg123 takes the frame count (and LAME's delay and padding) from
     // that header; without one its length is a guess from the file size.
-    m_exact = statesFrameCount(audioHead(nativePath));
+    exact_ = statesFrameCount(audioHead(nativePath));
     seek(0);
     return true;
 }
 
 void Decoder::adopt(const FileScan &scan)
 {
-    if (!m_mh || !scan.ok)
+    if (!mh_ || !scan.ok)
         return;
     if (!scan.offsets.empty()) {
         std::vector<off_t> copy = scan.offsets;
-        mpg123_set_index(m_mh, copy.data(), scan.step, copy.size());
+        mpg123_set_index(mh_, copy.data(), scan.step, copy.size());
     }
-    m_length = scan.length;
-    m_exact = true;
+    length_ = scan.length;
+    exact_ = true;
 }
 
 int Decoder::read(float *out, int maxFrames)
 {
-    if (!m_mh || m_done || maxFrames <= 0)
+    if (!mh_ || done_ || maxFrames <= 0)
         return 0;
     auto *bytes = reinterpret_cast<unsigned char *>(out);
     const size_t want = size_t(maxFrames) * 2 * sizeof(float);
@@ -174,33 +174,33 @@ int Decoder::read(float *out, int maxFrames)
     // A format change is reported once at the start; go on reading.
     for (int tries = 0; tries < 4 && got == 0; ++tries) {
         size_t done = 0;
-        const int rc = mpg123_read(m_mh, bytes, want, &done);
+        const int rc = mpg123_read(mh_, bytes, want, &done);
         got = done;
         if (rc == MPG123_NEW_FORMAT)
             continue;
         if (rc != MPG123_OK) {
-            m_done = true;  // the end, or damage that decoding cannot pass
+            done_ = true;  // the end, or damage that decoding cannot pass
             break;
         }
     }
     const int frames = int(got / (2 * sizeof(float)));
-    m_pos += frames;
+    pos_ += frames;
     return frames;
 }
 
 void Decoder::seek(int64_t frame)
 {
-    if (!m_mh)
+    if (!mh_)
         return;
     frame = std::max<int64_t>(frame, 0);
-    if (m_exact && frame >= m_length) {
-        m_pos = m_length;
-        m_done = true;
+    if (exact_ && frame >= length_) {
+        pos_ = length_;
+        done_ = true;
         return;
     }
-    const off_t at = mpg123_seek(m_mh, off_t(frame), SEEK_SET);
-    m_pos = at >= 0 ? int64_t(at) : frame;
-    m_done = at < 0;
+    const off_t at = mpg123_seek(mh_, off_t(frame), SEEK_SET);
+    pos_ = at >= 0 ? int64_t(at) : frame;
+    done_ = at < 0;
 }
 
 } // namespace tw::audio

@@ -37,13 +37,13 @@ public:
     // is adopted.
     bool open(const std::string &nativePath);
 
-    int sampleRate() const { return m_rate; }
+    int sampleRate() const { return rate_; }
     // Length in frames (samples per channel), encoder delay and padding
     // taken off when the file's header tells them.
-    int64_t length() const { return m_length; }
-    bool lengthExact() const { return m_exact; }
+    int64_t length() const { return length_; }
+    bool lengthExact() const { return exact_; }
     // Frame at which the next read starts.
-    int64_t position() const { return m_pos; }
+    int64_t position() const { return pos_; }
 
     // Decodes up to maxFrames stereo frames; 0 at the end of the file (or at
     // an error that decoding cannot get past).
@@ -55,12 +55,12 @@ public:
     void adopt(const FileScan &scan);
 
 private:
-    mpg123_handle_struct *m_mh = nullptr;
-    int m_rate = 0;
-    int64_t m_length = 0;
-    bool m_exact = false;
-    int64_t m_pos = 0;
-    bool m_done = false;
+    mpg123_handle_struct *mh_ = nullptr;
+    int rate_ = 0;
+    int64_t length_ = 0;
+    bool exact_ = false;
+    int64_t pos_ = 0;
+    bool done_ = false;
 };
 
 } // namespace tw::audio

@@ -7,6 +7,7 @@
 #include "platform/audio/scanner.h"
 #include "platform/audio/silentoutput.h"
 #include "platform/audio/timestretch.h"
+#include "platform/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,49 +99,49 @@ struct Engine::State {
 };
 
 Engine::Engine(Backend backend, Listener listener)
-    : m_listener(std::move(listener)), m_silent(std::make_unique<SilentOutput>()), m_s(std::make_unique<State>())
+    : listener_(std::move(listener)), silent_(std::make_unique<SilentOutput>()), s_(std::make_unique<State>())
 {
     if (backend == Backend::Auto)
-        m_pulse = std::make_unique<PulseOutput>();
-    m_scanner = std::make_unique<Scanner>([this] { wakeup(); });
-    m_thread = std::thread(&Engine::run, this);
+        pulse_ = std::make_unique<PulseOutput>();
+    scanner_ = std::make_unique<Scanner>([this] { wakeup(); });
+    thread_ = std::thread(&Engine::run, this);
 }
 
 Engine::~Engine()
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_quit = true;
+        std::lock_guard lock(mutex_);
+        quit_ = true;
     }
     wakeup();
-    m_thread.join();
+    thread_.join();
 }
 
 void Engine::setTarget(const Target &target)
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_target = target;
-        ++m_targetVersion;
+        std::lock_guard lock(mutex_);
+        target_ = target;
+        ++targetVersion_;
     }
     wakeup();
 }
 
 bool Engine::heardPosition(uint64_t gen, uint64_t epoch, double *seconds) const
 {
-    std::lock_guard lock(m_mutex);
-    if (m_heard.endedGen == gen && m_heard.endedEpoch == epoch && m_heard.endedGen != 0) {
-        *seconds = m_heard.endedSeconds;  // heard to its end, the next one runs
+    std::lock_guard lock(mutex_);
+    if (heard_.endedGen == gen && heard_.endedEpoch == epoch && heard_.endedGen != 0) {
+        *seconds = heard_.endedSeconds;  // heard to its end, the next one runs
         return true;
     }
-    if (!m_heard.valid || m_heard.gen != gen || m_heard.epoch != epoch)
+    if (!heard_.valid || heard_.gen != gen || heard_.epoch != epoch)
         return false;
-    double s = m_heard.seconds;
-    if (m_heard.advancing) {
+    double s = heard_.seconds;
+    if (heard_.advancing) {
         // Runs on from the last report, but not past what was buffered then,
         // so that a stall cannot run away.
-        const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_heard.stamp).count();
-        s += std::clamp(since, 0.0, m_heard.horizon) * m_heard.speed;
+        const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - heard_.stamp).count();
+        s += std::clamp(since, 0.0, heard_.horizon) * heard_.speed;
     }
     *seconds = s;
     return true;
@@ -148,9 +149,9 @@ bool Engine::heardPosition(uint64_t gen, uint64_t epoch, double *seconds) const
 
 void Engine::wakeup()
 {
-    m_silent->wakeup();
-    if (m_pulse)
-        m_pulse->wakeup();
+    silent_->wakeup();
+    if (pulse_)
+        pulse_->wakeup();
 }
 
 void Engine::run()
@@ -159,15 +160,15 @@ void Engine::run()
     Target t;
     for (;;) {
         {
-            std::lock_guard lock(m_mutex);
-            if (m_quit)
+            std::lock_guard lock(mutex_);
+            if (quit_)
                 break;
-            if (m_targetVersion != seen) {
-                t = m_target;
-                seen = m_targetVersion;
+            if (targetVersion_ != seen) {
+                t = target_;
+                seen = targetVersion_;
             }
         }
-        State &s = *m_s;
+        State &s = *s_;
         reconcile(t);
         if (!s.playing.empty() && s.mode == Mode::Playing && s.out)
             pump();
@@ -179,8 +180,8 @@ void Engine::run()
         if (restarted)
             continue;
         {
-            std::lock_guard lock(m_mutex);
-            if (m_quit || m_targetVersion != seen)
+            std::lock_guard lock(mutex_);
+            if (quit_ || targetVersion_ != seen)
                 continue;
         }
         int timeout = kIdleWaitMs;
@@ -192,19 +193,19 @@ void Engine::run()
             if (s.boundaryMs >= 0)
                 timeout = std::clamp(s.boundaryMs, 1, timeout);
         }
-        AudioOutput *waiter = s.out ? s.out : m_pulse ? static_cast<AudioOutput *>(m_pulse.get()) : m_silent.get();
+        AudioOutput *waiter = s.out ? s.out : pulse_ ? static_cast<AudioOutput *>(pulse_.get()) : silent_.get();
         waiter->wait(timeout);
     }
     closeOutput();
-    if (m_pulse)
-        m_pulse->close();
-    m_s->playing.clear();
-    m_s->next = Source{};
+    if (pulse_)
+        pulse_->close();
+    s_->playing.clear();
+    s_->next = Source{};
 }
 
 void Engine::reconcile(const Target &t)
 {
-    State &s = *m_s;
+    State &s = *s_;
     s.lagging = s.lagging && t.gen == s.fromGen && t.epoch == s.fromEpoch;
     bool jump = false;
     if (!s.lagging && (!s.genSet || t.gen != s.gen)) {
@@ -271,7 +272,7 @@ void Engine::reconcile(const Target &t)
 // opened. False when it cannot be opened.
 bool Engine::takeOrOpen(const Target &t)
 {
-    State &s = *m_s;
+    State &s = *s_;
     Source src;
     if (Source *open = s.find(t.gen))
         src = std::move(*open);
@@ -303,7 +304,7 @@ bool Engine::takeOrOpen(const Target &t)
 // Tells the current file's exact duration once it is known.
 void Engine::announce(Source &src)
 {
-    State &s = *m_s;
+    State &s = *s_;
     if (src.announced || src.gen != s.gen || !src.dec->lengthExact())
         return;
     src.announced = true;
@@ -312,7 +313,7 @@ void Engine::announce(Source &src)
 
 bool Engine::prepareNext(const Target &t)
 {
-    State &s = *m_s;
+    State &s = *s_;
     const uint64_t want = t.nextPath.empty() ? 0 : t.nextGen;
     if (want == s.next.gen || (s.playing.size() > 1 && s.playing.back().gen == want) || s.find(want))
         return false;
@@ -335,7 +336,7 @@ bool Engine::prepareNext(const Target &t)
 
 void Engine::updateScans()
 {
-    State &s = *m_s;
+    State &s = *s_;
     std::vector<Scanner::Job> jobs;
     std::vector<uint64_t> ids;
     auto add = [&](const Source &src) {
@@ -349,11 +350,11 @@ void Engine::updateScans()
     add(s.next);
     if (ids != s.scanJobs) {
         s.scanJobs = ids;
-        m_scanner->want(std::move(jobs));
+        scanner_->want(std::move(jobs));
     }
     auto take = [&](Source &src) {
         FileScan scan;
-        if (!src.dec || src.scanned || !m_scanner->take(src.gen, &scan))
+        if (!src.dec || src.scanned || !scanner_->take(src.gen, &scan))
             return;
         src.scanned = true;
         src.dec->adopt(scan);
@@ -367,7 +368,7 @@ void Engine::updateScans()
 // What is heard now: the file and its frame.
 Engine::Place Engine::heardPlace()
 {
-    State &s = *m_s;
+    State &s = *s_;
     if (s.out && !s.runStale) {
         const PositionMap::Place p = s.map.peek(s.out->playedFrames());
         if (s.find(p.track))
@@ -381,7 +382,7 @@ Engine::Place Engine::heardPlace()
 // joined after it and is still wanted next goes back to being prepared.
 void Engine::seekTo(uint64_t track, double frame)
 {
-    State &s = *m_s;
+    State &s = *s_;
     if (!s.find(track) && !s.playing.empty())
         track = s.playing.front().gen;
     Source keep;
@@ -407,7 +408,7 @@ void Engine::seekTo(uint64_t track, double frame)
 // A new run from the decoder's place.
 void Engine::startRun()
 {
-    State &s = *m_s;
+    State &s = *s_;
     Source &src = s.playing.front();
     const int rate = src.dec->sampleRate();
     if (s.rate != 1.0)
@@ -422,7 +423,7 @@ void Engine::startRun()
     s.boundaryMs = -1;
     s.map.reset({src.gen, double(at)});
     if (!s.out)
-        s.out = m_pulse ? static_cast<AudioOutput *>(m_pulse.get()) : m_silent.get();
+        s.out = pulse_ ? static_cast<AudioOutput *>(pulse_.get()) : silent_.get();
     s.out->setGains(s.gains);
     s.out->start(rate);
     s.runStale = false;
@@ -432,7 +433,7 @@ void Engine::startRun()
 // later run starts there.
 void Engine::closeOutput()
 {
-    State &s = *m_s;
+    State &s = *s_;
     if (!s.out)
         return;
     if (!s.runStale && !s.playing.empty()) {
@@ -448,7 +449,7 @@ void Engine::closeOutput()
 
 bool Engine::joinNext()
 {
-    State &s = *m_s;
+    State &s = *s_;
     // Another sample rate needs another stream: that file starts after a
     // stop, like any other.
     if (!s.next.dec || s.next.dec->sampleRate() != s.playing.back().dec->sampleRate())
@@ -461,7 +462,7 @@ bool Engine::joinNext()
 
 int Engine::produce(float *out, int maxFrames)
 {
-    State &s = *m_s;
+    State &s = *s_;
     if (s.rate == 1.0) {
         for (;;) {
             Source &src = s.playing.back();
@@ -509,7 +510,7 @@ int Engine::produce(float *out, int maxFrames)
 // within them starts a new piece.
 void Engine::mapStretched(double inStart, int frames)
 {
-    State &s = *m_s;
+    State &s = *s_;
     while (s.inputs.size() > 1 && double(s.inputs[1].at) <= inStart)
         s.inputs.pop_front();
     const double inEnd = inStart + frames * s.rate;
@@ -526,11 +527,13 @@ void Engine::mapStretched(double inStart, int frames)
 
 void Engine::pump()
 {
-    State &s = *m_s;
-    if (s.out == m_pulse.get() && m_pulse->unreachable()) {
+    State &s = *s_;
+    if (s.out == pulse_.get() && pulse_->unreachable()) {
         // No sound server: play on into the silent sink at real speed.
-        m_pulse->close();
-        s.out = m_silent.get();
+        qCWarning(lcAudio).noquote() << QStringLiteral("no sound server answers (%1): playing into the silent sink")
+                                            .arg(QString::fromStdString(pulse_->unreachableReason()));
+        pulse_->close();
+        s.out = silent_.get();
         const Place p = heardPlace();
         seekTo(p.track, p.frame);
         startRun();
@@ -562,7 +565,7 @@ void Engine::pump()
 
 void Engine::checkEnd()
 {
-    State &s = *m_s;
+    State &s = *s_;
     if (s.out && s.mode == Mode::Playing && s.inputDone && !s.endedPosted && s.out->drained()) {
         s.endedPosted = true;
         post(EngineEvent::Ended);
@@ -573,7 +576,7 @@ void Engine::checkEnd()
 // the current one from now on.
 void Engine::heardJoin(uint64_t track)
 {
-    State &s = *m_s;
+    State &s = *s_;
     const Source *before = s.find(s.gen);
     const double beforeSeconds =
         before ? double(before->dec->length()) / before->dec->sampleRate() : 0.0;
@@ -590,13 +593,13 @@ void Engine::heardJoin(uint64_t track)
     s.epoch = now.epoch;
     now.announced = now.dec->lengthExact();
     const double duration = now.announced ? double(now.dec->length()) / now.dec->sampleRate() : -1.0;
-    if (m_listener)
-        m_listener(EngineEvent{EngineEvent::NextHeard, s.gen, s.epoch, duration, s.fromGen, s.fromEpoch});
+    if (listener_)
+        listener_(EngineEvent{EngineEvent::NextHeard, s.gen, s.epoch, duration, s.fromGen, s.fromEpoch});
 }
 
 HeardPosition Engine::publish()
 {
-    State &s = *m_s;
+    State &s = *s_;
     HeardPosition h;
     h.speed = s.rate;
     h.stamp = std::chrono::steady_clock::now();
@@ -630,15 +633,15 @@ HeardPosition Engine::publish()
         h.endedEpoch = s.fromEpoch;
         h.endedSeconds = s.fromSeconds;
     }
-    std::lock_guard lock(m_mutex);
-    m_heard = h;
+    std::lock_guard lock(mutex_);
+    heard_ = h;
     return h;
 }
 
 void Engine::post(EngineEvent::Kind kind, double duration)
 {
-    if (m_listener)
-        m_listener(EngineEvent{kind, m_s->gen, m_s->epoch, duration});
+    if (listener_)
+        listener_(EngineEvent{kind, s_->gen, s_->epoch, duration});
 }
 
 } // namespace tw::audio

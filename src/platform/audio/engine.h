@@ -113,21 +113,21 @@ private:
     HeardPosition publish();
     void post(EngineEvent::Kind kind, double duration = -1.0);
 
-    Listener m_listener;
-    std::unique_ptr<SilentOutput> m_silent;
-    std::unique_ptr<PulseOutput> m_pulse;  // absent when forced silent
-    std::unique_ptr<Scanner> m_scanner;
+    Listener listener_;
+    std::unique_ptr<SilentOutput> silent_;
+    std::unique_ptr<PulseOutput> pulse_;  // absent when forced silent
+    std::unique_ptr<Scanner> scanner_;
 
-    mutable std::mutex m_mutex;  // guards the four below
-    Target m_target;
-    uint64_t m_targetVersion = 0;
-    bool m_quit = false;
-    HeardPosition m_heard;
+    mutable std::mutex mutex_;  // guards the four below
+    Target target_;
+    uint64_t targetVersion_ = 0;
+    bool quit_ = false;
+    HeardPosition heard_;
 
     // Engine thread only from here on.
     struct State;
-    std::unique_ptr<State> m_s;
-    std::thread m_thread;
+    std::unique_ptr<State> s_;
+    std::thread thread_;
 };
 
 } // namespace tw::audio

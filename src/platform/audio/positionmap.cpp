@@ -6,37 +6,37 @@ namespace tw::audio {
 
 void PositionMap::reset(Place at)
 {
-    m_segments.clear();
-    m_base = at;
+    segments_.clear();
+    base_ = at;
 }
 
 void PositionMap::add(int64_t outFrame, uint64_t track, double fileFrame, double ratio)
 {
-    if (!m_segments.empty()) {
+    if (!segments_.empty()) {
         // Merge a piece that simply goes on from the last one.
-        const Segment &last = m_segments.back();
+        const Segment &last = segments_.back();
         const double expected = last.file + double(outFrame - last.out) * last.ratio;
         if (last.track == track && last.ratio == ratio && std::abs(expected - fileFrame) < 0.5)
             return;
     }
-    m_segments.push_back({outFrame, track, fileFrame, ratio});
+    segments_.push_back({outFrame, track, fileFrame, ratio});
 }
 
 PositionMap::Place PositionMap::at(int64_t outFrame)
 {
-    while (m_segments.size() > 1 && m_segments[1].out <= outFrame)
-        m_segments.pop_front();
+    while (segments_.size() > 1 && segments_[1].out <= outFrame)
+        segments_.pop_front();
     return peek(outFrame);
 }
 
 PositionMap::Place PositionMap::peek(int64_t outFrame) const
 {
-    if (m_segments.empty())
-        return m_base;
-    if (outFrame < m_segments.front().out)
-        return {m_segments.front().track, m_segments.front().file};
+    if (segments_.empty())
+        return base_;
+    if (outFrame < segments_.front().out)
+        return {segments_.front().track, segments_.front().file};
     // The last segment that starts at or before the frame.
-    auto it = m_segments.end();
+    auto it = segments_.end();
     do
         --it;
     while (it->out > outFrame);
@@ -46,7 +46,7 @@ PositionMap::Place PositionMap::peek(int64_t outFrame) const
 int64_t PositionMap::nextTrackStart(int64_t outFrame) const
 {
     const uint64_t now = peek(outFrame).track;
-    for (const Segment &s : m_segments)
+    for (const Segment &s : segments_)
         if (s.out > outFrame && s.track != now)
             return s.out;
     return -1;

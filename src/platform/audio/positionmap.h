@@ -36,8 +36,8 @@ private:
         double file;
         double ratio;
     };
-    std::deque<Segment> m_segments;
-    Place m_base;
+    std::deque<Segment> segments_;
+    Place base_;
 };
 
 } // namespace tw::audio

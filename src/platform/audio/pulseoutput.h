@@ -13,6 +13,7 @@
 #include "platform/audio/output.h"
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 struct pa_mainloop;
@@ -30,7 +31,7 @@ public:
     void start(int sampleRate) override;
     void stop() override;
     void close() override;
-    bool isOpen() const override { return m_wanted; }
+    bool isOpen() const override { return wanted_; }
     int64_t writableFrames() override;
     void write(const float *interleavedStereo, int64_t frames) override;
     void setPaused(bool paused) override;
@@ -38,13 +39,16 @@ public:
     int64_t playedFrames() override;
     void drain() override;
     bool drained() override;
-    bool unreachable() const override { return m_unreachable; }
-    bool broken() const override { return m_broken; }
+    bool unreachable() const override { return unreachable_; }
+    // What the server or libpulse said when it could not be reached.
+    const std::string &unreachableReason() const { return whyUnreachable_; }
+    bool broken() const override { return broken_; }
     void wait(int timeoutMs) override;
     void wakeup() override;
 
 private:
     void ensureContext();
+    void setUnreachable(const char *why);
     void dropContext();
     void service();
     void createStream();
@@ -58,41 +62,42 @@ private:
     int64_t readIndex();
     static void onDrained(pa_stream *, int success, void *self);
 
-    pa_mainloop *m_loop = nullptr;
-    pa_context *m_ctx = nullptr;
-    pa_stream *m_stream = nullptr;
+    pa_mainloop *loop_ = nullptr;
+    pa_context *ctx_ = nullptr;
+    pa_stream *stream_ = nullptr;
     // Streams dropped while the server was still setting them up: they are
     // given back once it has (a stream dropped earlier would stay behind).
-    std::vector<pa_stream *> m_retired;
-    pa_operation *m_drainOp = nullptr;
-    bool m_ctxWasReady = false;
-    std::chrono::steady_clock::time_point m_connectStart;
+    std::vector<pa_stream *> retired_;
+    pa_operation *drainOp_ = nullptr;
+    bool ctxWasReady_ = false;
+    std::chrono::steady_clock::time_point connectStart_;
 
-    bool m_wanted = false;      // a run is on
-    bool m_runPending = false;  // ...and begins once the stream is ready
-    bool m_paused = false;
-    bool m_corked = false;      // as last asked of the server
-    bool m_everWritten = false; // the stream has had data
-    bool m_draining = false;    // the engine has written all there is
-    bool m_drainDone = false;   // the server has played out the stream
-    std::chrono::steady_clock::time_point m_drainDoneAt;
-    std::chrono::microseconds m_sinkHeld{0};  // what its sink still held then
-    bool m_unreachable = false;
-    bool m_broken = false;
-    ChannelGains m_gains;
-    ChannelGains m_sentGains;
-    bool m_gainsSent = false;
-    int m_rate = 44100;         // of the run
-    int m_streamRate = 0;       // of the stream
+    bool wanted_ = false;      // a run is on
+    bool runPending_ = false;  // ...and begins once the stream is ready
+    bool paused_ = false;
+    bool corked_ = false;      // as last asked of the server
+    bool everWritten_ = false; // the stream has had data
+    bool draining_ = false;    // the engine has written all there is
+    bool drainDone_ = false;   // the server has played out the stream
+    std::chrono::steady_clock::time_point drainDoneAt_;
+    std::chrono::microseconds sinkHeld_{0};  // what its sink still held then
+    bool unreachable_ = false;
+    std::string whyUnreachable_;
+    bool broken_ = false;
+    ChannelGains gains_;
+    ChannelGains sentGains_;
+    bool gainsSent_ = false;
+    int rate_ = 44100;         // of the run
+    int streamRate_ = 0;       // of the stream
     // The run in the stream's own frame counting: where it began, and where
     // the next write goes (always written at a stated place).
-    int64_t m_base = 0;
-    int64_t m_writeAt = 0;
-    int64_t m_written = 0;
-    int64_t m_lastHeard = 0;
+    int64_t base_ = 0;
+    int64_t writeAt_ = 0;
+    int64_t written_ = 0;
+    int64_t lastHeard_ = 0;
     // How long the run has played (uncorked since its first write).
-    std::chrono::steady_clock::duration m_ranBefore{};
-    std::chrono::steady_clock::time_point m_runSince;
+    std::chrono::steady_clock::duration ranBefore_{};
+    std::chrono::steady_clock::time_point runSince_;
 };
 
 } // namespace tw::audio

@@ -4,82 +4,82 @@
 
 namespace tw::audio {
 
-Scanner::Scanner(std::function<void()> done) : m_done(std::move(done)), m_thread(&Scanner::run, this) {}
+Scanner::Scanner(std::function<void()> done) : done_(std::move(done)), thread_(&Scanner::run, this) {}
 
 Scanner::~Scanner()
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_quit = true;
-        m_stop = true;
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        stop_ = true;
     }
-    m_cv.notify_one();
-    m_thread.join();
+    cv_.notify_one();
+    thread_.join();
 }
 
 void Scanner::want(std::vector<Job> jobs)
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_wanted = std::move(jobs);
-        const uint64_t current = m_current;
-        if (current && std::none_of(m_wanted.begin(), m_wanted.end(), [current](const Job &j) { return j.id == current; }))
-            m_stop = true;
-        for (auto it = m_results.begin(); it != m_results.end();) {
+        std::lock_guard lock(mutex_);
+        wanted_ = std::move(jobs);
+        const uint64_t current = current_;
+        if (current && std::none_of(wanted_.begin(), wanted_.end(), [current](const Job &j) { return j.id == current; }))
+            stop_ = true;
+        for (auto it = results_.begin(); it != results_.end();) {
             const uint64_t id = it->first;
             const bool wanted =
-                std::any_of(m_wanted.begin(), m_wanted.end(), [id](const Job &j) { return j.id == id; });
-            it = wanted ? std::next(it) : m_results.erase(it);
+                std::any_of(wanted_.begin(), wanted_.end(), [id](const Job &j) { return j.id == id; });
+            it = wanted ? std::next(it) : results_.erase(it);
         }
     }
-    m_cv.notify_one();
+    cv_.notify_one();
 }
 
 bool Scanner::take(uint64_t id, FileScan *scan)
 {
-    std::lock_guard lock(m_mutex);
-    const auto it = m_results.find(id);
-    if (it == m_results.end())
+    std::lock_guard lock(mutex_);
+    const auto it = results_.find(id);
+    if (it == results_.end())
         return false;
     *scan = std::move(it->second);
-    m_results.erase(it);
+    results_.erase(it);
     // Handed out: not to be scanned again, whatever the wanted list says.
-    m_wanted.erase(std::remove_if(m_wanted.begin(), m_wanted.end(), [id](const Job &j) { return j.id == id; }),
-                   m_wanted.end());
+    wanted_.erase(std::remove_if(wanted_.begin(), wanted_.end(), [id](const Job &j) { return j.id == id; }),
+                   wanted_.end());
     return true;
 }
 
 void Scanner::run()
 {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(mutex_);
     for (;;) {
         const Job *next = nullptr;
-        m_cv.wait(lock, [&] {
-            if (m_quit)
+        cv_.wait(lock, [&] {
+            if (quit_)
                 return true;
-            for (const Job &j : m_wanted)
-                if (!m_results.count(j.id)) {
+            for (const Job &j : wanted_)
+                if (!results_.count(j.id)) {
                     next = &j;
                     return true;
                 }
             return false;
         });
-        if (m_quit)
+        if (quit_)
             return;
         const Job job = *next;
-        m_current = job.id;
-        m_stop = false;
+        current_ = job.id;
+        stop_ = false;
         lock.unlock();
-        FileScan scan = scanFile(job.path, &m_stop);
+        FileScan scan = scanFile(job.path, &stop_);
         lock.lock();
-        m_current = 0;
+        current_ = 0;
         const bool stillWanted =
-            std::any_of(m_wanted.begin(), m_wanted.end(), [&](const Job &j) { return j.id == job.id; });
+            std::any_of(wanted_.begin(), wanted_.end(), [&](const Job &j) { return j.id == job.id; });
         if (stillWanted)
-            m_results[job.id] = std::move(scan);
-        if (stillWanted && m_done) {
+            results_[job.id] = std::move(scan);
+        if (stillWanted && done_) {
             lock.unlock();
-            m_done();
+            done_();
             lock.lock();
         }
     }

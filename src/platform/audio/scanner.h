@@ -38,15 +38,15 @@ public:
 private:
     void run();
 
-    std::function<void()> m_done;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::vector<Job> m_wanted;
-    std::map<uint64_t, FileScan> m_results;
-    uint64_t m_current = 0;          // the job being scanned, 0 for none
-    std::atomic<bool> m_stop{false}; // ...which is no longer wanted
-    bool m_quit = false;
-    std::thread m_thread;
+    std::function<void()> done_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<Job> wanted_;
+    std::map<uint64_t, FileScan> results_;
+    uint64_t current_ = 0;          // the job being scanned, 0 for none
+    std::atomic<bool> stop_{false}; // ...which is no longer wanted
+    bool quit_ = false;
+    std::thread thread_;
 };
 
 } // namespace tw::audio

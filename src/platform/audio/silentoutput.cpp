@@ -14,91 +14,91 @@ constexpr int kChunkMs = 250;
 
 void SilentOutput::start(int sampleRate)
 {
-    m_open = true;
-    m_paused = false;
-    m_rate = sampleRate;
-    m_bufferFrames = int64_t(sampleRate) * kBufferMs / 1000;
-    m_written = 0;
-    m_played = 0.0;
-    m_last = Clock::now();
+    open_ = true;
+    paused_ = false;
+    rate_ = sampleRate;
+    bufferFrames_ = int64_t(sampleRate) * kBufferMs / 1000;
+    written_ = 0;
+    played_ = 0.0;
+    last_ = Clock::now();
 }
 
 void SilentOutput::stop()
 {
-    m_open = false;
-    m_written = 0;
-    m_played = 0.0;
+    open_ = false;
+    written_ = 0;
+    played_ = 0.0;
 }
 
 void SilentOutput::advance()
 {
     const auto now = Clock::now();
-    const double elapsed = std::chrono::duration<double>(now - m_last).count();
-    m_last = now;
+    const double elapsed = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
     // Like a sound card: the clock runs only while there is something to
     // play, so an underrun does not bank time.
-    if (m_open && !m_paused)
-        m_played = std::min(double(m_written), m_played + elapsed * m_rate);
+    if (open_ && !paused_)
+        played_ = std::min(double(written_), played_ + elapsed * rate_);
 }
 
 int64_t SilentOutput::writableFrames()
 {
-    if (!m_open)
+    if (!open_)
         return 0;
     advance();
-    return std::max<int64_t>(0, m_bufferFrames - (m_written - int64_t(m_played)));
+    return std::max<int64_t>(0, bufferFrames_ - (written_ - int64_t(played_)));
 }
 
 void SilentOutput::write(const float *, int64_t frames)
 {
     advance();
-    m_written += frames;
+    written_ += frames;
 }
 
 void SilentOutput::setPaused(bool paused)
 {
     advance();
-    m_paused = paused;
+    paused_ = paused;
 }
 
 int64_t SilentOutput::playedFrames()
 {
     advance();
-    return int64_t(m_played);
+    return int64_t(played_);
 }
 
 bool SilentOutput::drained()
 {
     advance();
-    return int64_t(m_played) >= m_written;
+    return int64_t(played_) >= written_;
 }
 
 void SilentOutput::wait(int timeoutMs)
 {
-    if (m_open && !m_paused) {
+    if (open_ && !paused_) {
         advance();
         // Sleep until a chunk can be written, or, when nothing more came,
         // until all is played and the end can be told.
-        const double ahead = double(m_written) - m_played;
-        const double room = double(m_bufferFrames) * (kBufferMs - kChunkMs) / kBufferMs;
+        const double ahead = double(written_) - played_;
+        const double room = double(bufferFrames_) * (kBufferMs - kChunkMs) / kBufferMs;
         if (ahead > 0) {
             const double frames = ahead > room ? ahead - room : ahead;
-            const int ms = int(std::ceil(frames * 1000.0 / m_rate));
+            const int ms = int(std::ceil(frames * 1000.0 / rate_));
             timeoutMs = std::clamp(ms, 1, timeoutMs);
         }
     }
-    std::unique_lock lock(m_wakeMutex);
-    m_wakeCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_woken; });
-    m_woken = false;
+    std::unique_lock lock(wakeMutex_);
+    wakeCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return woken_; });
+    woken_ = false;
 }
 
 void SilentOutput::wakeup()
 {
     {
-        std::lock_guard lock(m_wakeMutex);
-        m_woken = true;
+        std::lock_guard lock(wakeMutex_);
+        woken_ = true;
     }
-    m_wakeCv.notify_one();
+    wakeCv_.notify_one();
 }
 
 } // namespace tw::audio

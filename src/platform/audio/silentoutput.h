@@ -14,7 +14,7 @@ public:
     void start(int sampleRate) override;
     void stop() override;
     void close() override { stop(); }
-    bool isOpen() const override { return m_open; }
+    bool isOpen() const override { return open_; }
     int64_t writableFrames() override;
     void write(const float *interleavedStereo, int64_t frames) override;
     void setPaused(bool paused) override;
@@ -29,17 +29,17 @@ private:
     using Clock = std::chrono::steady_clock;
     void advance();
 
-    bool m_open = false;
-    bool m_paused = false;
-    int m_rate = 44100;
-    int64_t m_bufferFrames = 0;
-    int64_t m_written = 0;
-    double m_played = 0.0;
-    Clock::time_point m_last;
+    bool open_ = false;
+    bool paused_ = false;
+    int rate_ = 44100;
+    int64_t bufferFrames_ = 0;
+    int64_t written_ = 0;
+    double played_ = 0.0;
+    Clock::time_point last_;
 
-    std::mutex m_wakeMutex;
-    std::condition_variable m_wakeCv;
-    bool m_woken = false;
+    std::mutex wakeMutex_;
+    std::condition_variable wakeCv_;
+    bool woken_ = false;
 };
 
 } // namespace tw::audio

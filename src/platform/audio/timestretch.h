@@ -15,7 +15,7 @@ public:
 
     // Forgets everything held and starts anew at this rate and tempo.
     void reset(int sampleRate, double tempo);
-    double tempo() const { return m_tempo; }
+    double tempo() const { return tempo_; }
 
     void put(const float *interleavedStereo, int frames);
     // Pushes out what is held once the input has ended.
@@ -25,8 +25,8 @@ public:
     double backlog() const;
 
 private:
-    std::unique_ptr<soundtouch::SoundTouch> m_st;
-    double m_tempo = 1.0;
+    std::unique_ptr<soundtouch::SoundTouch> st_;
+    double tempo_ = 1.0;
 };
 
 } // namespace tw::audio
