@@ -37,8 +37,9 @@ TEST(SettingsFile, ExistenceLeavesOutHiddenFilesAndFolders)
     // Marked hidden the DOS way (an extended attribute): not used.
     const QString hidden = dir.filePath("hidden.twl");
     ASSERT_TRUE(test::writeFile(hidden, "MiniBar=True"));
-    if (setFileAttributes(hidden, AttrHidden))
+    if (setFileAttributes(hidden, AttrHidden)) {
         EXPECT_FALSE(settingsFileExists(hidden));
+    }
 }
 
 TEST(SettingsFile, ItemsInOrderQuotesAndBlanks)

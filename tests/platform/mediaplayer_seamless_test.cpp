@@ -85,7 +85,7 @@ TEST_F(PlayerSeamless, TracksFollowWithoutAHoleAndChangePitchAtTheirJoin)
         ASSERT_TRUE(makeTone(files.back(), spec));
     }
     Monitor &rec = heard->monitor();
-    Sequence seq{*player, files};
+    Sequence seq{*player, files, 0, {}};
     int64_t from = 0;
     ASSERT_NO_FATAL_FAILURE(playThrough(seq, from));
 
@@ -136,7 +136,7 @@ TEST_F(PlayerSeamless, ARecordingCutIntoTracksPlaysAsOne)
         ASSERT_TRUE(runProgram("lame", {"--quiet", "-b", "128", wav, files.back()}));
     }
     Monitor &rec = heard->monitor();
-    Sequence seq{*player, files};
+    Sequence seq{*player, files, 0, {}};
     int64_t from = 0;
     ASSERT_NO_FATAL_FAILURE(playThrough(seq, from));
 
