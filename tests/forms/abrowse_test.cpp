@@ -49,9 +49,11 @@ protected:
     // A press and release of the browser's window over an entry.
     void clickEntry(int row, Qt::MouseButton button = Qt::LeftButton)
     {
+        ASSERT_TRUE(browserShown());
         QListWidgetItem *item = list()->item(row);
         list()->scrollToItem(item);
         QTest::qWait(20);
+        ASSERT_TRUE(browserShown()) << "the browser closed by itself";
         const QPoint at = list()->viewport()->mapTo(browser(), list()->visualItemRect(item).center());
         QTest::mouseClick(browser()->windowHandle(), button, {}, at);
     }

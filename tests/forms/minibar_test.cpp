@@ -68,7 +68,7 @@ protected:
             loader->ShowMiniBar(false);
         if (loader)
             loader->hide();
-        PlayerFixture::TearDown();
+        PlayerFixtureOnX::TearDown();
     }
 
     // The main window shown at (x, y) with the first album playing.

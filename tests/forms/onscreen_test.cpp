@@ -18,6 +18,7 @@
 #include "support/mp3gen.h"
 #include "support/qtapp.h"
 #include "support/qtprint.h"
+#include "support/xserver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,13 +35,6 @@
 
 namespace tw {
 namespace {
-
-QString xdotool(const QStringList &args)
-{
-    QString out;
-    test::runProgram(QStringLiteral("xdotool"), args, &out);
-    return out;
-}
 
 // What the logic asks of the window that leaves it, or would block the
 // test, is counted instead.
@@ -134,6 +128,7 @@ protected:
         player.Stop();
         loader.reset();
         app.reset();
+        EXPECT_EQ(test::heldOnX(), "") << "left held down on the X server";
     }
 
     // The window with the skin folder of programDir (none: the built-in
@@ -183,7 +178,7 @@ protected:
     {
         // "--sync" waits for a move, and there is none to the same place.
         if (g != pointer_)
-            xdotool({"mousemove", "--sync", QString::number(g.x()), QString::number(g.y())});
+            test::xdotool({"mousemove", "--sync", QString::number(g.x()), QString::number(g.y())});
         pointer_ = g;
     }
     // Presses and lets go of a button (1 left, 2 middle, 3 right) at a point
@@ -196,19 +191,19 @@ protected:
         QStringList args{"click"};
         if (count > 1)
             args << "--repeat" << QString::number(count) << "--delay" << "60";
-        xdotool(args << QString::number(button));
+        test::xdotool(args << QString::number(button));
         return test::waitFor([&] { return deliveries.releases >= before + count; }, 5000);
     }
     bool buttonDown(int button)
     {
         const int before = deliveries.presses;
-        xdotool({"mousedown", QString::number(button)});
+        test::xdotool({"mousedown", QString::number(button)});
         return test::waitFor([&] { return deliveries.presses > before; }, 5000);
     }
     bool buttonUp(int button)
     {
         const int before = deliveries.releases;
-        xdotool({"mouseup", QString::number(button)});
+        test::xdotool({"mouseup", QString::number(button)});
         return test::waitFor([&] { return deliveries.releases > before; }, 5000);
     }
     // Pressed again, a button is pressed at its other end: two presses on

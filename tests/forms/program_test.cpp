@@ -5,6 +5,7 @@
 #include "support/privatebus.h"
 #include "support/qtapp.h"
 #include "support/qtprint.h"
+#include "support/xserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,7 @@ protected:
                 p->kill();
                 p->waitForFinished(5000);
             }
+        EXPECT_EQ(tw::test::heldOnX(), "") << "left held down on the X server";
     }
 
     QString registryPath() const { return home.filePath("config/tunewell/registry.reg"); }
@@ -245,10 +247,8 @@ TEST_F(Program, VanishedCollectionEndsWithAMessageAndSavesNothing)
     ASSERT_TRUE(gone.remove());
     const QString box = windowNamed("^Tunewell$", 5000);
     ASSERT_FALSE(box.isEmpty()) << "no message";
-    // Space presses OK on its release; Return would close the box on its
-    // press and end the program before xdotool lets go of the key, which
-    // then stays down on the X server for every later test.
-    run("xdotool", {"key", "--window", box, "space"});
+    // Space presses OK on its release.
+    tw::test::typeInto(box, {"space"});
     ASSERT_TRUE(ends(first));
     EXPECT_FALSE(registry().contains("Top")) << registry().toStdString();
 }
@@ -291,7 +291,7 @@ QString chooseOptions(QProcess &p, QPoint windowPos)
         return !menu.isEmpty();
     }, 5000);
     if (!menu.isEmpty())
-        run("xdotool", {"key", "--window", menu, "Up", "Up", "Up", "Return"});
+        tw::test::typeInto(menu, {"Up", "Up", "Up", "Return"});
     return menu;
 }
 
@@ -354,7 +354,7 @@ TEST_F(Program, OptionsRefusedOnARamDisk)
     }, 5000);
     ASSERT_FALSE(box.isEmpty() || box == menu) << "no message";
     EXPECT_TRUE(windowNamed("^选项设置$", 0).isEmpty());
-    run("xdotool", {"key", "--window", box, "space"}); // OK, on the key's release
+    tw::test::typeInto(box, {"space"}); // OK, on the key's release
     ASSERT_TRUE(tw::test::waitFor([&] { return windowNamed("^Tunewell$", 0).isEmpty(); }, 5000));
     EXPECT_TRUE(windowNamed("^选项设置$", 0).isEmpty());
 }
@@ -380,7 +380,7 @@ TEST_F(Program, WithoutAFolderItPlaysTheMusicFolderElseItAsksForOne)
     first.start(kProgram, {});
     const QString dialog = windowNamed("^扫描新的位置");
     ASSERT_FALSE(dialog.isEmpty());
-    run("xdotool", {"key", "--window", dialog, "Escape"});
+    tw::test::typeInto(dialog, {"Escape"});
     EXPECT_TRUE(tw::test::waitFor([&] { return windowNamed("^扫描新的位置", 100).isEmpty(); }, 5000));
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_FALSE(windowNamed("^Tunewell$").isEmpty());

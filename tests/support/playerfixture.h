@@ -13,6 +13,7 @@
 #include "support/collection.h"
 #include "support/qtprint.h"
 #include "support/qtapp.h"
+#include "support/xserver.h"
 
 #include <QTest>
 #include <QTimer>
@@ -93,6 +94,12 @@ protected:
         PlayerFixture::SetUp();
         if (!HasFatalFailure())
             setUpOnX();
+    }
+    void TearDown() override
+    {
+        PlayerFixture::TearDown();
+        // Whatever a test presses on the server, it lets go of again.
+        EXPECT_EQ(heldOnX(), "") << "left held down on the X server";
     }
     // A suite's own set-up, once the main window is made (not yet shown).
     virtual void setUpOnX() {}
