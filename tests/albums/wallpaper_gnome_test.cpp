@@ -70,21 +70,33 @@ QString desktop(const QString &name)
     return GetRegValue(HKEY_CURRENT_USER, kDesktopKey, name);
 }
 
+bool onGnome()
+{
+    return desktopWallpaper().backendNames().contains(QStringLiteral("org.gnome.desktop.background"));
+}
+
+const QRgb kBlue = qRgb(0, 0, 220);
+
+// The collection's one album, Jazz, with a blue bitmap.
+void jazzWithABlueBitmap(test::Collection &music)
+{
+    ASSERT_TRUE(music.isValid()) << "sox and lame are needed";
+    music.addAlbum("Jazz", 1);
+    QImage blue(64, 48, QImage::Format_RGB32);
+    blue.fill(kBlue);
+    ASSERT_TRUE(blue.save(music.path("Jazz/front.bmp"), "BMP"));
+}
+
 } // namespace
 
 TEST(WallpaperOnGnome, SeedSetAndExactRestore)
 {
     test::ensureGuiApp();
-    if (!desktopWallpaper().backendNames().contains(QStringLiteral("org.gnome.desktop.background")))
+    if (!onGnome())
         GTEST_SKIP() << "gsettings-desktop-schemas is not installed";
     test::clearRootBackground();
-
     test::Collection music;
-    ASSERT_TRUE(music.isValid()) << "sox and lame are needed";
-    music.addAlbum("Jazz", 1);
-    QImage blue(64, 48, QImage::Format_RGB32);
-    blue.fill(qRgb(0, 0, 220));
-    ASSERT_TRUE(blue.save(music.path("Jazz/front.bmp"), "BMP"));
+    ASSERT_NO_FATAL_FAILURE(jazzWithABlueBitmap(music));
 
     // The program's style is tiled; the settings file switches the option on.
     SetRegValue(HKEY_LOCAL_MACHINE, kAppKey, kStyleOption, REG_SZ, "1");
@@ -130,17 +142,11 @@ TEST(WallpaperOnGnome, SeedSetAndExactRestore)
 TEST(WallpaperOnGnome, AStyleClickedInTheOptionsDialogRestylesTheDesktopAtOnce)
 {
     test::ensureGuiAppOnX();
-    if (!desktopWallpaper().backendNames().contains(QStringLiteral("org.gnome.desktop.background")))
+    if (!onGnome())
         GTEST_SKIP() << "gsettings-desktop-schemas is not installed";
     test::clearRootBackground();
-
     test::Collection music;
-    ASSERT_TRUE(music.isValid()) << "sox and lame are needed";
-    music.addAlbum("Jazz", 1);
-    const QRgb blue = qRgb(0, 0, 220);
-    QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(blue);
-    ASSERT_TRUE(picture.save(music.path("Jazz/front.bmp"), "BMP"));
+    ASSERT_NO_FATAL_FAILURE(jazzWithABlueBitmap(music));
 
     // Stretched, the album's wallpaper on; the dialog opens only for a
     // program on a disk, so the program's folder is beside the build.
@@ -176,8 +182,8 @@ TEST(WallpaperOnGnome, AStyleClickedInTheOptionsDialogRestylesTheDesktopAtOnce)
         QRgb corner;
     } rows[] = {
         {1, "centered", "0", "0", 0u},                // 居中
-        {2, "wallpaper", "1", "0", blue & 0xffffffu}, // 平铺
-        {3, "stretched", "2", "0", blue & 0xffffffu}, // 拉伸
+        {2, "wallpaper", "1", "0", kBlue & 0xffffffu}, // 平铺
+        {3, "stretched", "2", "0", kBlue & 0xffffffu}, // 拉伸
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.options);
