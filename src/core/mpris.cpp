@@ -8,13 +8,13 @@
 #include "core/shutdown.h"
 #include "core/trackload.h"
 #include "platform/mediaplayer.h"
+#include "platform/paths.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 
 #include <cmath>
@@ -175,7 +175,7 @@ QVariantMap Mpris::metadata() const
     const double duration = app_.Mplay.Duration();
     if (duration >= 0)
         m.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(std::llround(duration * kMicro)));
-    m.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    m.insert(QStringLiteral("xesam:url"), fileUrl(file));
     m.insert(QStringLiteral("xesam:title"), app_.st.NowTitle);
     m.insert(QStringLiteral("xesam:album"), app_.st.NowAlbum);
     // The tag read for the track now loaded, not one read for anything else.
@@ -186,7 +186,7 @@ QVariantMap Mpris::metadata() const
             m.insert(QStringLiteral("xesam:artist"), QStringList{artist});
     }
     if (!app_.st.CoverFile.isEmpty())
-        m.insert(QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(app_.st.CoverFile).toString(QUrl::FullyEncoded));
+        m.insert(QStringLiteral("mpris:artUrl"), fileUrl(app_.st.CoverFile));
     if (app_.st.NowTrack > 0) {
         m.insert(QStringLiteral("xesam:trackNumber"), app_.st.NowTrack);
         m.insert(QStringLiteral("tunewell:trackCount"), app_.st.NowTrackCount);

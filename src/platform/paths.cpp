@@ -156,6 +156,11 @@ QString fromNativePath(const QByteArray &bytes)
     return out;
 }
 
+QString fileUrl(const QString &path)
+{
+    return QStringLiteral("file://") + QString::fromLatin1(nativePath(path).toPercentEncoding("/"));
+}
+
 bool isFolder(const QString &path)
 {
     struct stat st {};

@@ -29,6 +29,10 @@ bool matchesPattern(const QString &name, const QString &pattern);
 QByteArray nativePath(const QString &path);
 QString fromNativePath(const QByteArray &bytes);
 
+// A file's URL as other programs read it: its bytes, percent-encoded
+// ("file:///music/caf%E9.mp3" for a name that is not UTF-8).
+QString fileUrl(const QString &path);
+
 // Whether path names a folder (or a link to one), for any name a scan found.
 bool isFolder(const QString &path);
 

@@ -58,3 +58,17 @@ TEST(Paths, ValidUtf8ReadsAsItsTextAndOtherBytesAsEscapes)
     EXPECT_FALSE(latin1.contains(QChar::ReplacementCharacter));
     EXPECT_NE(fromNativePath("x\xff"), fromNativePath("x\xfe")); // distinct names stay distinct
 }
+
+TEST(Paths, FileUrlsCarryTheNamesBytes)
+{
+    const struct {
+        QByteArray bytes;
+        const char *url;
+    } rows[] = {
+        {"/music/a b/01.mp3", "file:///music/a%20b/01.mp3"},
+        {"/music/caf\xc3\xa9/#1?.mp3", "file:///music/caf%C3%A9/%231%3F.mp3"},
+        {"/music/caf\xe9/x\xff.mp3", "file:///music/caf%E9/x%FF.mp3"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(fileUrl(fromNativePath(r.bytes)), QString::fromLatin1(r.url)) << r.url;
+}
