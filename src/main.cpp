@@ -26,11 +26,13 @@ int main(int argc, char **argv)
     installShutdownSignals();
 
     // The program's own folder: the folder of the executable.
-    const QFileInfo exe(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+    const QString self = programFile();
+    const QString programDir = folderForm(self.left(self.lastIndexOf(kSep) + 1));
+    const QString programName = self.mid(self.lastIndexOf(kSep) + 1);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << fromNativePath(argv[i]); // a folder name need not be UTF-8
-    CommandLine commandLine = parseCommandLine(args, exe.absolutePath(), currentFolder());
+    CommandLine commandLine = parseCommandLine(args, programDir, currentFolder());
 
     switch (commandLine.action) {
     case CommandLine::Action::Help:
@@ -57,11 +59,11 @@ int main(int argc, char **argv)
     application.setApplicationName(QStringLiteral("Tunewell"));
     application.setDesktopFileName(QStringLiteral("tunewell"));
     application.setQuitOnLastWindowClosed(true);
-    chooseStartFolder(commandLine, exe.absolutePath(),
+    chooseStartFolder(commandLine, programDir,
                       QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
 
     MediaPlayer player;
-    Loader loader(exe.absolutePath());
+    Loader loader(programDir);
     App app(loader, player);
     loader.attach(app);
     ConnectPlayerEvents(app, *loader.timer());
@@ -73,7 +75,7 @@ int main(int argc, char **argv)
     QObject::connect(&unixSignals, &UnixSignals::terminateRequested, &loader, [&app] { ExitProgram(app); });
 
     QTimer::singleShot(0, &loader, [&] {
-        Load(app, commandLine, exe.absolutePath(), exe.fileName());
+        Load(app, commandLine, programDir, programName);
         instanceService.startUpDone();
     });
     return application.exec();

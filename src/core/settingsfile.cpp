@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tw {
@@ -22,17 +23,18 @@ QString settingsFilePath(const QString &programDir, const QString &programName)
 
 bool settingsFileExists(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    // By its bytes: the program's folder need not have a UTF-8 name.
+    struct stat st {};
+    if (::stat(nativePath(path).constData(), &st) != 0)
         return false;
     const char *refused = nullptr;
-    if (!info.isFile()) {
+    if (!S_ISREG(st.st_mode)) {
         refused = "not a regular file";
     } else {
         const int attrs = fileAttributes(path);
         if (attrs < 0 || (attrs & (AttrHidden | AttrSystem)))
             refused = "hidden or a system file";
-        else if (!endsWithNoCase(info.fileName(), QStringLiteral(".twl")))
+        else if (!endsWithNoCase(path, QStringLiteral(".twl")))
             refused = "not named .twl";
     }
     if (refused)

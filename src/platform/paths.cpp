@@ -167,6 +167,19 @@ bool isFolder(const QString &path)
     return !path.isEmpty() && ::stat(nativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+QString programFile()
+{
+    std::vector<char> buf(4096);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n < 0)
+            return {};
+        if (static_cast<size_t>(n) < buf.size())
+            return fromNativePath(QByteArray(buf.data(), n));
+        buf.resize(buf.size() * 2);
+    }
+}
+
 QString currentFolder()
 {
     std::vector<char> buf(4096);

@@ -36,6 +36,10 @@ QString fileUrl(const QString &path);
 // Whether path names a folder (or a link to one), for any name a scan found.
 bool isFolder(const QString &path);
 
+// The running program's own file, its real path, spelt as fromNativePath
+// spells it (a folder name need not be UTF-8).
+QString programFile();
+
 // The process's current folder, spelt as fromNativePath spells it.
 QString currentFolder();
 

@@ -1,6 +1,8 @@
 #include "core/settingsfile.h"
 
 #include "platform/fileattr.h"
+#include "platform/paths.h"
+#include "support/rawnames.h"
 #include "support/mp3gen.h"
 
 #include <QDir>
@@ -40,6 +42,15 @@ TEST(SettingsFile, ExistenceLeavesOutHiddenFilesAndFolders)
     if (setFileAttributes(hidden, AttrHidden)) {
         EXPECT_FALSE(settingsFileExists(hidden));
     }
+}
+
+TEST(SettingsFile, FoundAndReadInAFolderWhoseNameIsNotUtf8)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(test::writeFileBytes(dir.path(), "player\xff/tunewell.twl", "MiniBar=True\r\n"));
+    const QString file = settingsFilePath(fromNativePath(QFile::encodeName(dir.path()) + "/player\xff"), "tunewell");
+    EXPECT_TRUE(settingsFileExists(file));
+    EXPECT_EQ(readSettingsItems(file), QStringList{"MiniBar=True"});
 }
 
 TEST(SettingsFile, ItemsInOrderQuotesAndBlanks)
