@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWindow>
 
 namespace tw {
@@ -77,9 +78,12 @@ bool ABrowse::eventFilter(QObject *watched, QEvent *event)
         if (type == QEvent::MouseButtonRelease) {
             const int row = pressedRow_;
             pressedRow_ = -1;
+            // A pick lets the window run, and the browser may be gone after it.
+            const QPointer<ABrowse> alive(this);
             if (row >= 0)
                 emit picked(row);
-            emit mouseUp();
+            if (alive)
+                emit mouseUp();
             return true;
         }
         return false;
@@ -87,11 +91,14 @@ bool ABrowse::eventFilter(QObject *watched, QEvent *event)
     if (watched == List1 && type == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
+        case Qt::Key_Enter: {
+            const QPointer<ABrowse> alive(this);
             if (List1->currentRow() >= 0)
                 emit picked(List1->currentRow());
-            emit closeRequested();
+            if (alive)
+                emit closeRequested();
             return true;
+        }
         case Qt::Key_Escape:
             emit closeRequested();
             return true;
