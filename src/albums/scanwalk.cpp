@@ -113,7 +113,6 @@ bool isMp3Name(const char *name, size_t len)
 // A visible subfolder of a listed folder, links to folders followed.
 struct Subfolder {
     qsizetype nameAt, nameLen; // in the listing's names
-    DirId id;
 };
 
 struct Listing {
@@ -180,23 +179,18 @@ void listFolder(int fd, const QByteArray &native, Check &check, Listing &out, bo
             const size_t len = std::strlen(name);
             bool isDir = e->d_type == DT_DIR;
             bool isFile = e->d_type == DT_REG;
-            struct stat st {};
-            bool haveStat = false;
             if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                struct stat st {};
                 if (::fstatat(fd, name, &st, 0) != 0)
                     continue; // a dangling link
-                haveStat = true;
                 isDir = S_ISDIR(st.st_mode);
                 isFile = S_ISREG(st.st_mode);
             }
             if (isDir) {
-                if (!withSubfolders)
-                    continue;
-                // Device and inode, to enter no folder twice.
-                if (!haveStat && ::fstatat(fd, name, &st, 0) != 0)
-                    continue;
-                out.subfolders.push_back({out.names.size(), qsizetype(len), {st.st_dev, st.st_ino}});
-                out.names.append(name, qsizetype(len));
+                if (withSubfolders) {
+                    out.subfolders.push_back({out.names.size(), qsizetype(len)});
+                    out.names.append(name, qsizetype(len));
+                }
                 continue;
             }
             if (!isFile || !isMp3Name(name, len))
@@ -220,9 +214,12 @@ struct Listed {
 };
 
 // Opens a folder (relative to its open parent when parentFd is one) and
-// lists it. The root is taken as it is; any other folder marked hidden or
-// system is neither an album nor walked.
-Listed listOne(const QByteArray &native, qsizetype nameAt, int parentFd, bool root, Check &check)
+// lists it. A folder reached before (by a link, or through a link loop) is
+// not listed again: its device and inode are in seen. The root is taken as
+// it is; any other folder marked hidden or system is neither an album nor
+// walked.
+Listed listOne(const QByteArray &native, qsizetype nameAt, int parentFd, bool root, std::set<DirId> &seen,
+               Check &check)
 {
     Listed out;
     const int fd = parentFd >= 0 ? ::openat(parentFd, native.constData() + nameAt, kDirFlags)
@@ -230,6 +227,9 @@ Listed listOne(const QByteArray &native, qsizetype nameAt, int parentFd, bool ro
     if (fd < 0)
         return out;
     out.dir = DirFd(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
+        return out;
     if (!root) {
         const int bits = dosBits(fd);
         if (bits > 0 && (bits & (AttrHidden | AttrSystem)))
@@ -304,8 +304,8 @@ private:
 // Each folder is listed a single time for both its subfolders and its own
 // MP3 files. Subfolders are walked in album-list order, so the albums come
 // mostly in their final order and the smallest path still waiting moves on
-// steadily. Of two names of one folder the first in that order is walked.
-// The walk keeps its own stack, so depth costs no call stack.
+// steadily. Of two names of one folder the one the walk reaches first is
+// walked. The walk keeps its own stack, so depth costs no call stack.
 void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &visit)
 {
     Check check(goOn ? &goOn : nullptr);
@@ -317,9 +317,6 @@ void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &vis
         first[0].path = root;
         first[0].native = nativePath(root);
         first[0].root = true;
-        struct stat st {};
-        if (::stat(first[0].native.constData(), &st) == 0)
-            seen.insert({st.st_dev, st.st_ino});
         waiting.pushGroup(first);
     }
     std::vector<Pending> children, group;
@@ -328,14 +325,14 @@ void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &vis
         Pending folder = waiting.pop();
         if (!check.ok())
             return; // the program is closing
-        Listed listed = listOne(folder.native, folder.nameAt, parents.fd(folder.parent), folder.root, check);
+        Listed listed = listOne(folder.native, folder.nameAt, parents.fd(folder.parent), folder.root, seen, check);
         parents.release(folder.parent);
         if (check.stopped())
             return; // a listing cut short says nothing
         if (!listed.ok)
             continue;
 
-        // The subfolders in album-list order, each folder under its first name.
+        // The subfolders in album-list order.
         const Listing &listing = listed.listing;
         if (!listing.subfolders.empty()) {
             children.clear();
@@ -362,10 +359,8 @@ void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &vis
                                       QStringView(children[b].path).sliced(skip));
             });
             group.clear();
-            for (const size_t i : order)
-                if (seen.insert(listing.subfolders[i].id).second)
-                    group.push_back(std::move(children[i]));
-            std::reverse(group.begin(), group.end());
+            for (auto i = order.crbegin(); i != order.crend(); ++i)
+                group.push_back(std::move(children[*i]));
             // Kept open while its subfolders wait, when there is room.
             const int slot = group.empty() || listed.dir.get() < 0 ? -1 : parents.keep(listed.dir.get(), int(group.size()));
             if (slot >= 0) {
