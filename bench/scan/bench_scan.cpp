@@ -97,6 +97,7 @@ int main(int argc, char **argv)
             ui.longestGapNs = 0;
             tw::ScanCollection(app, root);
             tw::BuildAlbumNames(app);
+            ui.DoEvents(); // start-up lets the window run next: the names count too
             const double ms = ui.clock.nsecsElapsed() / 1e6;
             s.gaps.push_back(ui.longestGapNs / 1e6);
             return app.st.List1.size() == s.albums ? ms : -1.0;
