@@ -181,7 +181,10 @@ void StartUp(App &app)
     // Without a settings file nothing comes between the scan and the first
     // album, so album 0 starts as soon as the walk has made it certain, and
     // the rest of the tree is walked while it plays. Random play at start
-    // waits for the whole list.
+    // waits for the whole list. Known gap: until the walk ends, a command
+    // or the end of album 0 sees the part of the list known so far, as any
+    // command during a scan does; on a walk slower than all of album 0 the
+    // step after it can come round to album 0 again.
     bool startedEarly = false;
     FirstAlbumCertain early;
     if (!st.HasSettingsFile)
