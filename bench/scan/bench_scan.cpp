@@ -7,7 +7,8 @@
 //     make its growth look flatter than its walk's);
 //   - the longest stretch without letting window events run during a scan
 //     of 20,000 albums below 16 ms.
-// TW_BENCH_PAIRS sets the number of pairs (default 7).
+// TW_BENCH_PAIRS sets the number of pairs at 20,000 albums (default 7);
+// 2,000 albums, quick and noisy, get three times as many.
 #include "albums/scan.h"
 #include "base/app.h"
 #include "common/pairs.h"
@@ -115,7 +116,7 @@ int main(int argc, char **argv)
         runFind();
         runScan(); // warm the caches and both code paths
         s.gaps.clear();
-        s.pairs = tw::bench::interleave(pairs, runScan, runFind);
+        s.pairs = tw::bench::interleave(s.albums < 20000 ? 3 * pairs : pairs, runScan, runFind);
     }
 
     const tw::bench::Ratios &small = sizes[0].pairs, &large = sizes[1].pairs;

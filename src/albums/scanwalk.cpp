@@ -7,7 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <set>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -17,6 +17,12 @@ namespace tw {
 namespace {
 
 using DirId = std::pair<dev_t, ino_t>;
+
+struct HashDirId {
+    size_t operator()(const DirId &id) const { return std::hash<ino_t>()(id.second) * 31 + std::hash<dev_t>()(id.first); }
+};
+// The folders walked so far: a look-up that does not grow with the tree.
+using Seen = std::unordered_set<DirId, HashDirId>;
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
@@ -218,7 +224,7 @@ struct Listed {
 // not listed again: its device and inode are in seen. The root is taken as
 // it is; any other folder marked hidden or system is neither an album nor
 // walked.
-Listed listOne(const QByteArray &native, qsizetype nameAt, int parentFd, bool root, std::set<DirId> &seen,
+Listed listOne(const QByteArray &native, qsizetype nameAt, int parentFd, bool root, Seen &seen,
                Check &check)
 {
     Listed out;
@@ -309,7 +315,7 @@ private:
 void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &visit)
 {
     Check check(goOn ? &goOn : nullptr);
-    std::set<DirId> seen;
+    Seen seen;
     OpenParents parents;
     Waiting waiting;
     {
