@@ -204,12 +204,12 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
 
     ui.setPointer(Pointer::Default);
     showAlbumButtons(app);
-    if (firstTaken) {
+    if (firstTaken && !app.shuttingDown()) {
         // The album opened while the walk went on painted the buttons and
         // chose the track to follow from the part of the list known then.
         PaintAlbumButtons(app);
         prepareNextTrack(app);
-    } else {
+    } else if (!firstTaken) {
         ui.setLabel(Label::LbAlbum, st.List1.isEmpty() ? kNoMp3 : kDone);
     }
     ui.DoEvents();
