@@ -58,7 +58,7 @@ private:
 // to them, so the system looks up one name, not a path. Each is closed when
 // its last waiting subfolder has been opened. Beyond kMax the subfolders
 // are opened by their full paths, so a wide and deep tree cannot run out
-// of file descriptors. Used by the walking thread only.
+// of file descriptors.
 class OpenParents {
 public:
     static constexpr int kMax = 128;
