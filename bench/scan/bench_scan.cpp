@@ -2,10 +2,13 @@
 // both warm, at 2,000 and 20,000 albums of one real MP3 file each (hard
 // links of one file made with lame). Pairs are interleaved. Targets:
 //   - scan / find at 20,000 albums: median ratio at most 0.6;
-//   - growth from 2,000 to 20,000 albums no worse than find's;
+//   - growth from 2,000 to 20,000 albums no worse than find's (find's time
+//     without its process start, which is the same at both sizes and would
+//     make its growth look flatter than its walk's);
 //   - the longest stretch without letting window events run during a scan
 //     of 20,000 albums below 16 ms.
-// TW_BENCH_PAIRS sets the number of pairs (default 7).
+// TW_BENCH_PAIRS sets the number of pairs at 20,000 albums (default 7);
+// 2,000 albums, quick and noisy, get three times as many.
 #include "albums/scan.h"
 #include "base/app.h"
 #include "common/pairs.h"
@@ -73,8 +76,21 @@ int main(int argc, char **argv)
         int albums;
         tw::bench::Ratios pairs;
         std::vector<double> gaps;
+        std::vector<double> findStarts; // find on an empty folder: its process start
     };
-    std::vector<Sizes> sizes{{2000, {}, {}}, {20000, {}, {}}};
+    std::vector<Sizes> sizes{{2000, {}, {}, {}}, {20000, {}, {}, {}}};
+    const QString empty = tmp.filePath(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    const auto timeFind = [](const QString &where, int lines) {
+        QElapsedTimer t;
+        t.start();
+        QProcess p;
+        p.start("find", {where, "-iname", "*.mp3"});
+        p.waitForFinished(-1);
+        const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
+                        p.readAllStandardOutput().count('\n') == lines;
+        return ok ? t.nsecsElapsed() / 1e6 : -1.0;
+    };
     for (Sizes &s : sizes) {
         const QString root = tmp.filePath(QStringLiteral("c%1").arg(s.albums));
         if (!makeCollection(root, s.albums, mp3)) {
@@ -82,14 +98,9 @@ int main(int argc, char **argv)
             return 2;
         }
         const auto runFind = [&] {
-            QElapsedTimer t;
-            t.start();
-            QProcess p;
-            p.start("find", {root, "-iname", "*.mp3"});
-            p.waitForFinished(-1);
-            const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
-                            p.readAllStandardOutput().count('\n') == s.albums;
-            return ok ? t.nsecsElapsed() / 1e6 : -1.0;
+            const double ms = timeFind(root, s.albums);
+            s.findStarts.push_back(timeFind(empty, 0));
+            return ms;
         };
         const auto runScan = [&] {
             ui.clock.start();
@@ -97,6 +108,7 @@ int main(int argc, char **argv)
             ui.longestGapNs = 0;
             tw::ScanCollection(app, root);
             tw::BuildAlbumNames(app);
+            ui.DoEvents(); // start-up lets the window run next: the names count too
             const double ms = ui.clock.nsecsElapsed() / 1e6;
             s.gaps.push_back(ui.longestGapNs / 1e6);
             return app.st.List1.size() == s.albums ? ms : -1.0;
@@ -104,7 +116,7 @@ int main(int argc, char **argv)
         runFind();
         runScan(); // warm the caches and both code paths
         s.gaps.clear();
-        s.pairs = tw::bench::interleave(pairs, runScan, runFind);
+        s.pairs = tw::bench::interleave(s.albums < 20000 ? 3 * pairs : pairs, runScan, runFind);
     }
 
     const tw::bench::Ratios &small = sizes[0].pairs, &large = sizes[1].pairs;
@@ -113,14 +125,21 @@ int main(int argc, char **argv)
     tw::bench::reportInfo("find, 2000 albums", "ms", small.b);
     tw::bench::reportInfo("scan, 20000 albums", "ms", large.a);
     tw::bench::reportInfo("find, 20000 albums", "ms", large.b);
-    // Growth: each side's median at 20,000 over its median at 2,000; the
-    // scan's growth over find's must not exceed 1.
+    // Growth: each side's median at 20,000 over its median at 2,000, find's
+    // without its process start; the scan's growth over find's must not
+    // exceed 1.
+    const double start2 = tw::bench::Ratios::medianOf(sizes[0].findStarts);
+    const double start20 = tw::bench::Ratios::medianOf(sizes[1].findStarts);
+    tw::bench::reportInfo("find's process start (find on an empty folder)", "ms", sizes[0].findStarts);
     const double scanGrowth = tw::bench::Ratios::medianOf(large.a) / tw::bench::Ratios::medianOf(small.a);
-    const double findGrowth = tw::bench::Ratios::medianOf(large.b) / tw::bench::Ratios::medianOf(small.b);
+    const double findGrowth =
+        (tw::bench::Ratios::medianOf(large.b) - start20) / (tw::bench::Ratios::medianOf(small.b) - start2);
     const bool growthOk = !small.ratio.empty() && !large.ratio.empty() && scanGrowth <= findGrowth;
     ok = growthOk && ok;
-    std::printf("growth 2000 -> 20000 albums: scan %.1fx, find %.1fx (target: scan's at most find's): %s\n",
-                scanGrowth, findGrowth, growthOk ? "ok" : "MISSED");
+    std::printf("growth 2000 -> 20000 albums: scan %.1fx, find %.1fx without its start, %.1fx with it (target: scan's "
+                "at most find's without its start): %s\n",
+                scanGrowth, findGrowth, tw::bench::Ratios::medianOf(large.b) / tw::bench::Ratios::medianOf(small.b),
+                growthOk ? "ok" : "MISSED");
     ok = tw::bench::reportValue("longest stretch without window events, 20000 albums", "ms", sizes[1].gaps, 16.0) && ok;
     tw::bench::reportInfo("scan / find ratio, 2000 albums (no target)", "", small.ratio);
     ok = tw::bench::report("scan / find, 20000 albums, warm", "ms", large, 0.6) && ok;

@@ -1,16 +1,22 @@
-// ShapeWindow's region from runs against QRegion(QBitmap) from the same
-// mask, on the built-in plate and on a 1920 x 1080 plate with a noisy key
-// pattern, in interleaved pairs. Targets (median ratio ours / Qt's): at most
-// 1.0 on the built-in plate, at most 0.8 on the noisy plate. TW_BENCH_PAIRS
-// sets the number of pairs (default 9).
+// The window outline against QRegion(QBitmap) from the same mask, on the
+// built-in plate and on a 1920 x 1080 plate with a noisy key pattern, in
+// interleaved pairs: the region from runs (what a window gets off X), and
+// the whole ShapeWindow on a real window (on X: the outline sent to the
+// server; run it under scripts/test-env). Targets (median ratio ours /
+// Qt's): the region at most 1.0 on the built-in plate, region and the
+// whole ShapeWindow at most 0.8 on the noisy plate.
+// TW_BENCH_PAIRS sets the number of pairs (default 9).
 #include "common/pairs.h"
 #include "skin/shape.h"
+#include "skin/skin.h"
+#include "skin/windowshape.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QWidget>
 #include <cstdio>
 
 namespace {
@@ -45,7 +51,10 @@ double msPerCall(int inner, const auto &run)
     return double(t.nsecsElapsed()) / 1e6 / inner;
 }
 
-bool compare(const char *name, const QImage &img, int pairs, int inner, double target)
+// wholeTarget: the target of the whole ShapeWindow, none (0) where the
+// server requests outweigh a region of a few rectangles.
+bool compare(const char *name, const QImage &img, int pairs, int inner, double target, double wholeTarget,
+             QWidget &window)
 {
     // The mask Qt turns into a region; that it is the same region as ours
     // is checked before anything is timed.
@@ -58,16 +67,28 @@ bool compare(const char *name, const QImage &img, int pairs, int inner, double t
         return false;
     }
     volatile int sink = 0;
-    const tw::bench::Ratios r = tw::bench::interleave(
+    const auto qtRegion = [&] { return msPerCall(inner, [&] { sink = sink + QRegion(mask).rectCount(); }); };
+    const QString what = QStringLiteral("%1 %2x%3 (%4 rects)")
+                             .arg(QLatin1String(name))
+                             .arg(img.width())
+                             .arg(img.height())
+                             .arg(ours.rectCount());
+    const tw::bench::Ratios region = tw::bench::interleave(
         pairs, [&] { return msPerCall(inner, [&] { sink = sink + tw::shapeRegion(img, kKey).rectCount(); }); },
-        [&] { return msPerCall(inner, [&] { sink = sink + QRegion(mask).rectCount(); }); });
-    return tw::bench::report(QStringLiteral("%1 %2x%3 (%4 rects), shapeRegion / QRegion(QBitmap)")
-                                 .arg(QLatin1String(name))
-                                 .arg(img.width())
-                                 .arg(img.height())
-                                 .arg(ours.rectCount())
-                                 .toStdString(),
-                             "ms", r, target);
+        qtRegion);
+    window.setFixedSize(img.size());
+    const tw::bench::Ratios whole = tw::bench::interleave(
+        pairs, [&] { return msPerCall(inner, [&] { tw::ShapeWindow(window, img, kKey); }); }, qtRegion);
+    const bool regionOk =
+        tw::bench::report((what + QStringLiteral(", shapeRegion / QRegion(QBitmap)")).toStdString(), "ms", region, target);
+    const QString wholeWhat = what + QStringLiteral(", ShapeWindow (%1)").arg(QGuiApplication::platformName());
+    if (wholeTarget <= 0) {
+        std::printf("%s: median %.3f ms over %zu (no target)\n", qPrintable(wholeWhat),
+                    tw::bench::Ratios::medianOf(whole.a), whole.a.size());
+        return regionOk;
+    }
+    return tw::bench::report((wholeWhat + QStringLiteral(" / QRegion(QBitmap)")).toStdString(), "ms", whole,
+                             wholeTarget) && regionOk;
 }
 
 } // namespace
@@ -76,15 +97,17 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.winId(); // a real window on the server, as the player's
     const int pairs = qEnvironmentVariableIntValue("TW_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_PAIRS") : 9;
-    const QImage plate = QImage(QStringLiteral(":/tunewell/skin/plate.bmp")).convertToFormat(QImage::Format_RGB32);
+    const QImage plate = tw::defaultSkin().plate.convertToFormat(QImage::Format_RGB32);
     if (plate.isNull()) {
         std::printf("the built-in plate is missing: MISSED\n");
         return tw::bench::verdict(false);
     }
     const QImage noisy = noisyPlate(1920, 1080);
-    bool ok = compare("built-in plate", plate, pairs, 200, 1.0);
-    ok = compare("noisy plate", noisy, pairs, 1, 0.8) && ok;
+    bool ok = compare("built-in plate", plate, pairs, 200, 1.0, 0, window);
+    ok = compare("noisy plate", noisy, pairs, 1, 0.8, 0.8, window) && ok;
     return tw::bench::verdict(ok);
 }

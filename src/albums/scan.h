@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tw {
 
 struct App;
@@ -11,7 +13,15 @@ struct App;
 // out) in file-name order; empty when the folder cannot be listed.
 QStringList File1(const QString &folder);
 
-void ScanCollection(App &app, const QString &path);
+// Asked once during a walk, as soon as album 0 is certain while the rest of
+// the tree is still walked; answers whether it opened album 0 then.
+using FirstAlbumCertain = std::function<bool()>;
+
+// firstAlbum, when given, may open album 0 before the walk ends: album 0 is
+// the one the whole walk gives, the album list at any moment the beginning
+// of the whole list, and the list, the buttons and the open album end as
+// they would after a full scan.
+void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firstAlbum = {});
 // 0 when folder can become the collection root, else why not (an errno).
 int rootRefusal(const QString &folder);
 // True when folder or a folder below it is an album.

@@ -117,6 +117,13 @@ void runSettingsFile(App &app, const QString &path)
     }
 }
 
+// Centre balance, full volume.
+void setPlayerDefaults(App &app)
+{
+    app.Mplay.setBalance(0);
+    app.Mplay.setVolume(0);
+}
+
 } // namespace
 
 int readStoredNumber(const QString &valueName)
@@ -171,14 +178,30 @@ void StartUp(App &app)
     if (app.shuttingDown())
         return;
 
-    ScanCollection(app, st.AlbumRoot);
+    // Without a settings file nothing comes between the scan and the first
+    // album, so album 0 starts as soon as the walk has made it certain, and
+    // the rest of the tree is walked while it plays. Random play at start
+    // waits for the whole list. Known gap: until the walk ends, a command
+    // or the end of album 0 sees the part of the list known so far, as any
+    // command during a scan does; on a walk slower than all of album 0 the
+    // step after it can come round to album 0 again.
+    bool startedEarly = false;
+    FirstAlbumCertain early;
+    if (!st.HasSettingsFile)
+        early = [&] {
+            if (st.RandomOn)
+                return false;
+            setPlayerDefaults(app);
+            startFirstAlbum(app);
+            return startedEarly = true;
+        };
+    ScanCollection(app, st.AlbumRoot, early);
     BuildAlbumNames(app);
     ui.DoEvents();
-    if (app.shuttingDown())
+    if (app.shuttingDown() || startedEarly)
         return;
 
-    app.Mplay.setBalance(0);
-    app.Mplay.setVolume(0);
+    setPlayerDefaults(app);
 
     if (st.HasSettingsFile)
         runSettingsFile(app, app.settingsFile);

@@ -2,10 +2,14 @@
 
 #include "platform/paths.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace tw {
 
@@ -88,6 +92,42 @@ int dosBits(int fd)
 {
     char buf[kDosBufSize];
     return dosBitsFrom(buf, ::fgetxattr(fd, kDosAttrib, buf, sizeof buf - 1));
+}
+
+// Linux 6.13 reads an attribute relative to an open folder; older kernels
+// (and sandboxes that do not know the call) answer ENOSYS, and the full path
+// is used from then on.
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+#ifndef SYS_getxattrat
+#define SYS_getxattrat 464
+#endif
+namespace {
+struct XattrArgs {
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+};
+std::atomic<bool> noGetxattrat{false};
+} // namespace
+#endif
+
+int dosBits(int dirFd, const char *name, const QByteArray &folderPath)
+{
+    char buf[kDosBufSize];
+#ifdef SYS_getxattrat
+    if (!noGetxattrat.load(std::memory_order_relaxed)) {
+        XattrArgs args{reinterpret_cast<uintptr_t>(buf), uint32_t(sizeof buf - 1), 0};
+        const long n = ::syscall(SYS_getxattrat, dirFd, name, 0, kDosAttrib, &args, sizeof args);
+        if (n >= 0 || (errno != ENOSYS && errno != EINVAL && errno != EPERM))
+            return dosBitsFrom(buf, n);
+        if (errno != EPERM)
+            noGetxattrat.store(true, std::memory_order_relaxed);
+    }
+#else
+    (void)dirFd;
+    (void)name;
+#endif
+    return dosBits(folderPath + '/' + name);
 }
 
 int fileAttributes(const QString &path)

@@ -31,6 +31,9 @@ int fileAttributes(const QString &path);
 // may not be read, in which case fileAttributes would read them as clear).
 int dosBits(const QByteArray &nativePath);
 int dosBits(int fd); // an open file or folder
+// The entry name of the open folder dirFd, whose own path is folderPath
+// (used where the system cannot look the entry up in the folder).
+int dosBits(int dirFd, const char *name, const QByteArray &folderPath);
 
 // Sets read-only, hidden, system and archive to the bits in attrs (the
 // directory bit and unknown bits are ignored). Setting read-only removes

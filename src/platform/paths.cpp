@@ -35,12 +35,40 @@ bool endsWithNoCase(const QString &text, const QString &suffix)
     return text.endsWith(suffix, Qt::CaseInsensitive);
 }
 
-bool lessNoCase(const QString &a, const QString &b)
+bool lessNoCaseView(QStringView a, QStringView b)
 {
-    const int c = a.compare(b, Qt::CaseInsensitive);
+    // The toolkit's comparison without regard to case, with the same answer
+    // but quicker on paths, which mostly share a long beginning and are
+    // mostly ASCII: the equal beginning is passed over as it is, ASCII
+    // characters are folded here, and the toolkit takes over at the first
+    // other character. A pair of surrogates is never cut: folding needs both.
+    const qsizetype n = qMin(a.size(), b.size());
+    qsizetype i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i > 0 && i < n && a[i - 1].isHighSurrogate())
+        --i;
+    int c = 0;
+    for (; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80) {
+            c = a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive);
+            break;
+        }
+        const int fx = x >= 'A' && x <= 'Z' ? x + 32 : x;
+        const int fy = y >= 'A' && y <= 'Z' ? y + 32 : y;
+        if (fx != fy) {
+            c = fx - fy;
+            break;
+        }
+    }
+    if (i == n)
+        c = a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
     // Names that differ only in case still need a stable, total order.
     return c != 0 ? c < 0 : a < b;
 }
+
+bool lessNoCase(const QString &a, const QString &b) { return lessNoCaseView(a, b); }
 
 bool matchesPattern(const QString &name, const QString &pattern)
 {
@@ -136,10 +164,16 @@ QByteArray nativePath(const QString &path)
 
 QString fromNativePath(const QByteArray &bytes)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
     QString out;
-    out.reserve(n);
+    appendFromNativePath(out, bytes);
+    return out;
+}
+
+void appendFromNativePath(QString &out, QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    out.reserve(out.size() + n);
     for (qsizetype i = 0; i < n;) {
         if (p[i] < 0x80) {
             out += QChar(p[i++]);
@@ -153,7 +187,6 @@ QString fromNativePath(const QByteArray &bytes)
             out += QChar(char16_t(kEscapeBase + p[i++]));
         }
     }
-    return out;
 }
 
 QString fileUrl(const QString &path)

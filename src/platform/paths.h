@@ -17,6 +17,8 @@ bool sameName(const QString &a, const QString &b);
 bool endsWithNoCase(const QString &text, const QString &suffix);
 // Sort order of the album list and the album browser.
 bool lessNoCase(const QString &a, const QString &b);
+// The same order on parts of texts.
+bool lessNoCaseView(QStringView a, QStringView b);
 
 // Wildcard match ("*front*.jpg") without regard to case.
 bool matchesPattern(const QString &name, const QString &pattern);
@@ -28,6 +30,7 @@ bool matchesPattern(const QString &name, const QString &pattern);
 // (QFile::decodeName turns such bytes into U+FFFD, and the name is lost.)
 QByteArray nativePath(const QString &path);
 QString fromNativePath(const QByteArray &bytes);
+void appendFromNativePath(QString &out, QByteArrayView bytes);
 
 // A file's URL as other programs read it: its bytes, percent-encoded
 // ("file:///music/caf%E9.mp3" for a name that is not UTF-8).

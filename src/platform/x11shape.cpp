@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace tw {
@@ -32,6 +33,25 @@ public:
         const int pad = setup.bitmap_format_scanline_pad;
         stride_ = (width + pad - 1) / pad * pad / 8;
         bits_.assign(size_t(stride_) * size_t(height), 0);
+    }
+    // Copies a one-bit mask (QImage::Format_MonoLSB, a set bit shown).
+    // Where the server keeps bitmaps the same way (lowest bit first), rows
+    // are copied whole.
+    void copy(const QImage &mask)
+    {
+        const int rows = qMin(height_, mask.height()), cols = qMin(width_, mask.width());
+        if (lsbBits_ && (lsbBytes_ || unit_ == 8)) {
+            const size_t bytes = size_t(qMin<qsizetype>(stride_, mask.bytesPerLine()));
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(bits_.data() + size_t(y) * size_t(stride_), mask.constScanLine(y), bytes);
+            return;
+        }
+        for (int y = 0; y < rows; ++y) {
+            const uchar *in = mask.constScanLine(y);
+            for (int x = 0; x < cols; ++x)
+                if (in[x / 8] & (1u << (x % 8)))
+                    set(x, y);
+        }
     }
     void fill(const QRect &r)
     {
@@ -60,29 +80,22 @@ private:
     std::vector<uint8_t> bits_;
 };
 
-} // namespace
-
-bool onX11() { return connection() != nullptr; }
-
-bool setX11WindowShape(WId window, QSize size, const QRegion &region, qreal ratio)
+// The connection when the window can be shaped there, else null.
+xcb_connection_t *shapingConnection(WId window)
 {
     xcb_connection_t *c = connection();
     if (!c || !window)
-        return false;
+        return nullptr;
     const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &xcb_shape_id);
-    if (!shape || !shape->present)
-        return false;
+    return shape && shape->present ? c : nullptr;
+}
+
+// Rectangles would need one request each few thousand, and the server
+// takes many of them slowly (and big ones not at all); the outline goes as
+// a bitmap.
+void sendShape(xcb_connection_t *c, WId window, const Bitmap &bitmap)
+{
     const xcb_setup_t &setup = *xcb_get_setup(c);
-
-    // Rectangles would need one request each few thousand, and the server
-    // takes many of them slowly (and big ones not at all); a bitmap is one
-    // pass over the window's pixels.
-    Bitmap bitmap(setup, qMax(1, qCeil(size.width() * ratio)), qMax(1, qCeil(size.height() * ratio)));
-    for (const QRect &r : region) {
-        const int x = qFloor(r.x() * ratio), y = qFloor(r.y() * ratio);
-        bitmap.fill(QRect(x, y, qCeil((r.right() + 1) * ratio) - x, qCeil((r.bottom() + 1) * ratio) - y));
-    }
-
     const auto id = static_cast<xcb_window_t>(window);
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_create_pixmap(c, 1, pixmap, id, uint16_t(bitmap.width()), uint16_t(bitmap.height()));
@@ -102,6 +115,34 @@ bool setX11WindowShape(WId window, QSize size, const QRegion &region, qreal rati
     xcb_free_gc(c, gc);
     xcb_free_pixmap(c, pixmap);
     xcb_flush(c);
+}
+
+} // namespace
+
+bool onX11() { return connection() != nullptr; }
+
+bool setX11WindowShape(WId window, QSize size, const QRegion &region, qreal ratio)
+{
+    xcb_connection_t *c = shapingConnection(window);
+    if (!c)
+        return false;
+    Bitmap bitmap(*xcb_get_setup(c), qMax(1, qCeil(size.width() * ratio)), qMax(1, qCeil(size.height() * ratio)));
+    for (const QRect &r : region) {
+        const int x = qFloor(r.x() * ratio), y = qFloor(r.y() * ratio);
+        bitmap.fill(QRect(x, y, qCeil((r.right() + 1) * ratio) - x, qCeil((r.bottom() + 1) * ratio) - y));
+    }
+    sendShape(c, window, bitmap);
+    return true;
+}
+
+bool setX11WindowMask(WId window, const QImage &mask)
+{
+    xcb_connection_t *c = shapingConnection(window);
+    if (!c || mask.format() != QImage::Format_MonoLSB)
+        return false;
+    Bitmap bitmap(*xcb_get_setup(c), qMax(1, mask.width()), qMax(1, mask.height()));
+    bitmap.copy(mask);
+    sendShape(c, window, bitmap);
     return true;
 }
 

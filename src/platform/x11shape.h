@@ -1,5 +1,6 @@
 #pragma once
 // A top-level window's outline on the X server.
+#include <QImage>
 #include <QRegion>
 #include <QSize>
 #include <qwindowdefs.h>
@@ -16,5 +17,9 @@ bool onX11();
 // nothing of the window to see or to press. False, and nothing done, when
 // the program is not on X or the server cannot shape windows.
 bool setX11WindowShape(WId window, QSize size, const QRegion &region, qreal ratio = 1.0);
+
+// The same from a one-bit mask (QImage::Format_MonoLSB) of the window's
+// size in screen pixels, a set bit where the window is: no region to build.
+bool setX11WindowMask(WId window, const QImage &mask);
 
 } // namespace tw

@@ -113,6 +113,49 @@ QRegion shapeRegion(const QImage &source, QRgb key)
     return region;
 }
 
+QImage shapeMask(const QImage &source, QRgb key)
+{
+    if (source.isNull())
+        return {};
+    const QImage image = (source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32)
+                             ? source
+                             : source.convertToFormat(QImage::Format_RGB32);
+    // An RGB32 image always has 0xFF in its alpha byte, so its pixels are
+    // compared whole; otherwise the alpha byte is masked off.
+    const QRgb ignore = image.format() == QImage::Format_RGB32 ? 0 : 0xFF000000u;
+    const QRgb want = (key & 0xFFFFFF) | (ignore ? 0 : 0xFF000000u);
+    const int width = image.width(), height = image.height();
+    QImage mask(width, height, QImage::Format_MonoLSB);
+    for (int y = 0; y < height; ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uchar *bits = mask.scanLine(y);
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen pixels give two bytes of the mask.
+        const __m128i keyV = _mm_set1_epi32(int(want));
+        const __m128i keep = _mm_set1_epi32(int(~ignore));
+        auto keyBits = [&](int at) {
+            const __m128i px = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + at)), keep);
+            return unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(px, keyV))));
+        };
+        for (; x + 16 <= width; x += 16) {
+            const unsigned isKey = keyBits(x) | keyBits(x + 4) << 4 | keyBits(x + 8) << 8 | keyBits(x + 12) << 12;
+            const unsigned shown = ~isKey & 0xFFFFu;
+            bits[x / 8] = uchar(shown);
+            bits[x / 8 + 1] = uchar(shown >> 8);
+        }
+#endif
+        // The rest a byte at a time; bits beyond the width stay clear.
+        for (; x < width; x += 8) {
+            unsigned byte = 0;
+            for (int b = 0; b < 8 && x + b < width; ++b)
+                byte |= unsigned((row[x + b] & ~ignore) != want) << b;
+            bits[x / 8] = uchar(byte);
+        }
+    }
+    return mask;
+}
+
 QRegion shapeRegionPerPixel(const QImage &source, QRgb key)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);

@@ -79,6 +79,63 @@ TEST_F(Scan, FindsAlbumsSortedWithoutRegardToCase)
     EXPECT_EQ(ui.pointer, Pointer::Default);
 }
 
+// The walk goes through subfolders in album-list order and keeps the album
+// list, at every moment, the beginning of the list the whole walk gives, so
+// that album 0 can be opened as soon as nothing can sort before it. Names
+// that sort before a folder's own subfolders (" " and "-" come before "/"),
+// names equal but for case, stray bytes and hidden folders decide when.
+TEST_F(Scan, AlbumZeroIsCertainAsSoonAsNothingCanSortBeforeIt)
+{
+    const struct {
+        const char *what;
+        QList<QByteArray> files;
+        bool certainEarly;
+    } rows[] = {
+        {"a folder before its neighbours", {"A/1.mp3", "A b/2.mp3", "A/c/3.mp3", "B/4.mp3", "B-x/5.mp3"}, true},
+        {"a neighbour sorts before the subfolder", {"A/c/3.mp3", "A b/2.mp3"}, false},
+        {"the root", {"r.mp3", "x/1.mp3", "y/2.mp3"}, true},
+        {"names equal but for case", {"JAZZ/x/1.mp3", "Jazz/2.mp3", "jazz/3.mp3", "jazz/y/4.mp3"}, true},
+        {"a hidden folder first", {".a/1.mp3", "b/2.mp3", "c/3.mp3"}, true},
+        {"stray bytes", {"caf\xe9/1.mp3", "cafe/2.mp3", "caf/3.mp3", "d/4.mp3"}, true},
+        {"one album", {"only/1.mp3"}, false},
+    };
+    // The order by the toolkit's own comparison.
+    const auto reference = [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        test::removeContents(tmp.path());
+        QStringList expected;
+        for (const QByteArray &file : r.files) {
+            touchBytes(file);
+            const QByteArray folder = file.left(file.lastIndexOf('/') + 1).chopped(1);
+            const QString album = fromNativePath(QFile::encodeName(tmp.path()) + (folder.isEmpty() ? "" : "/" + folder));
+            if (!folder.startsWith('.') && !expected.contains(album))
+                expected << album;
+        }
+        std::sort(expected.begin(), expected.end(), reference);
+        QStringList whenCertain;
+        int asked = 0;
+        ScanCollection(app, tmp.path(), [&] {
+            ++asked;
+            whenCertain = app.st.List1;
+            return true;
+        });
+        EXPECT_EQ(app.st.List1, expected);
+        EXPECT_EQ(asked, r.certainEarly ? 1 : 0);
+        if (asked) {
+            ASSERT_FALSE(whenCertain.isEmpty());
+            EXPECT_LT(whenCertain.size(), expected.size());
+            EXPECT_EQ(whenCertain, expected.mid(0, whenCertain.size()));
+        }
+        EXPECT_EQ(ui.text(Label::LbAlbum), "完成");
+        EXPECT_EQ(ui.pointer, Pointer::Default);
+        EXPECT_EQ(ui.albumButtons[0].toolTip, expected[0]);
+    }
+}
+
 TEST_F(Scan, HiddenFilesAndFoldersAreLeftOut)
 {
     touch(path("dot/.hidden.mp3"));

@@ -282,6 +282,107 @@ TEST_F(StartUpTest, WithoutAFolderItsOwnFolderThenTheMusicFolderThenItAsks)
     }
 }
 
+namespace {
+
+// What start-up leaves in the lists, the player and the window.
+struct StartState {
+    QStringList list, names, playList, labels, tips;
+    int album = -1, track = -1;
+    QString file, next, caption;
+    QList<QImage> albumFaces;
+    bool busyPointer = false;
+};
+
+} // namespace
+
+// Without a settings file, album 0 starts as soon as the walk has made it
+// certain and the rest of the tree is walked while it plays; the lists,
+// the buttons, the playing album and the track to follow end exactly as
+// when it starts after the whole walk (as it does with a settings file).
+// Random play at start waits for the whole list.
+TEST_F(StartUpTest, FirstAlbumStartsWhileTheWalkGoesOnAndEndsAsAfterTheWholeWalk)
+{
+    const auto capture = [this] {
+        StartState s;
+        s.list = app->st.List1;
+        s.names = app->st.AlbumNames;
+        s.playList = app->st.PlayList;
+        for (const Label l : {Label::LbAlbum, Label::LbTrackName, Label::LbTrack, Label::KBPS, Label::KHZ})
+            s.labels << text(l);
+        for (int i = 0; i < kAlbumButtons; ++i) {
+            const HotSpotLabel *button = loader->hotSpot(HsAlbum(i));
+            s.tips << (button->isVisibleTo(loader.get()) ? button->toolTip() : QStringLiteral("(hidden)"));
+            s.albumFaces << shownAt(HsAlbum(i), {10, 10});
+        }
+        s.album = app->st.CurAlbum;
+        s.track = app->st.PlayListIndex;
+        s.file = player.FileName();
+        s.next = player.NextFileName();
+        s.caption = loader->windowTitle();
+        s.busyPointer = QGuiApplication::overrideCursor() != nullptr;
+        return s;
+    };
+    const struct {
+        const char *what;
+        QStringList albums; // one track each
+        bool early;
+    } rows[] = {
+        {"album 0 certain at once", {"A", "A b", "A/c", "B", "B-x", "C"}, true},
+        {"album 0 certain at the end", {"A/c", "A b"}, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        test::Collection tree;
+        for (const QString &album : r.albums)
+            tree.addAlbum(album, 1);
+        StartState state[2];
+        for (const bool settingsFile : {false, true}) {
+            SetUp();
+            QFile::remove(programDir.filePath("tunewell.twl"));
+            if (settingsFile)
+                ASSERT_TRUE(test::writeFile(programDir.filePath("tunewell.twl"), "Nothing=True\r\n"));
+            qsizetype listedAtFirstTrack = -1;
+            QObject::connect(&app->events, &AppEvents::trackLoaded, [&] {
+                if (listedAtFirstTrack < 0)
+                    listedAtFirstTrack = app->st.List1.size();
+            });
+            Load(*app, parseCommandLine({tree.root()}, programDir.path(), "/"), programDir.path(), "tunewell");
+            const bool early = listedAtFirstTrack >= 0 && listedAtFirstTrack < r.albums.size();
+            EXPECT_EQ(early, r.early && !settingsFile) << "listed at the first track: " << listedAtFirstTrack;
+            state[settingsFile] = capture();
+            TearDown();
+        }
+        const StartState &early = state[0], &whole = state[1];
+        ASSERT_EQ(whole.list.size(), r.albums.size());
+        EXPECT_EQ(early.list, whole.list);
+        EXPECT_EQ(early.names, whole.names);
+        EXPECT_EQ(early.album, 0);
+        EXPECT_EQ(early.album, whole.album);
+        EXPECT_EQ(early.track, whole.track);
+        EXPECT_EQ(early.playList, whole.playList);
+        EXPECT_EQ(early.file, whole.file);
+        EXPECT_EQ(early.next, whole.next); // the first track of album 1
+        EXPECT_EQ(early.labels, whole.labels);
+        EXPECT_EQ(early.tips, whole.tips);
+        EXPECT_EQ(early.caption, whole.caption);
+        EXPECT_TRUE(early.albumFaces == whole.albumFaces);
+        EXPECT_FALSE(early.busyPointer);
+        EXPECT_FALSE(whole.busyPointer);
+    }
+
+    // Random play asked for before the walk: the random list holds every
+    // album's tracks.
+    test::Collection tree;
+    for (const QString &album : {"A", "A b", "A/c", "B"})
+        tree.addAlbum(album, 2);
+    SetUp();
+    QFile::remove(programDir.filePath("tunewell.twl"));
+    app->st.RandomOn = true;
+    Load(*app, parseCommandLine({tree.root()}, programDir.path(), "/"), programDir.path(), "tunewell");
+    EXPECT_TRUE(app->st.RandomOn);
+    EXPECT_EQ(app->st.RandomList.size(), 8);
+}
+
 TEST_F(StartUpTest, ExitWhileStartingStopsTheStart)
 {
     music.addAlbum("a", 2);

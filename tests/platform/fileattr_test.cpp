@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -90,11 +91,21 @@ TEST_F(FileAttrTest, ReadsTheDosAttributeText)
         {"0x", 0},
         {"0xffffffffffff", AttrHidden | AttrSystem | AttrArchive},
     };
+    // The walk's reads: by path, and by name in an open folder.
+    const int folder = ::open(native(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value.toStdString());
         setDosAttrib(file, c.value);
         EXPECT_EQ(fileAttributes(file), c.bits);
+        EXPECT_EQ(dosBits(native(file)), c.bits);
+        EXPECT_EQ(dosBits(folder, "song.mp3", native(dir.path())), c.bits);
     }
+    ASSERT_EQ(::removexattr(native(file).constData(), "user.DOSATTRIB"), 0);
+    EXPECT_EQ(dosBits(folder, "song.mp3", native(dir.path())), 0);
+    EXPECT_EQ(dosBits(folder, "missing.mp3", native(dir.path())), -1);
+    EXPECT_EQ(dosBits(native(dir.filePath(QStringLiteral("missing.mp3")))), -1);
+    ::close(folder);
 }
 
 TEST_F(FileAttrTest, SetsPermissionsAndDosBits)

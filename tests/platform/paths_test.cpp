@@ -32,6 +32,33 @@ TEST(Paths, NamesAndPatternsIgnoreCase)
     EXPECT_TRUE(lessNoCase("/music", "/music/Jazz")); // a prefix sorts first
 }
 
+// The album order's quick comparison gives the toolkit's answer: case
+// folded beyond ASCII, pairs of surrogates folded whole, escapes of stray
+// bytes, prefixes first, and names equal but for case in a fixed order.
+TEST(Paths, AlbumOrderIsTheToolkitsComparisonWithoutRegardToCase)
+{
+    const auto reference = [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    };
+    const QString names[] = {
+        "", "a", "A", "ab", "aB", "a b", "a-b", "a/b", "A/", "a0", "Z", "_", "[", "`", "{",
+        QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xc3\x89"), QString::fromUtf8("e\xcc\x81"),
+        QString::fromUtf8("\xe2\x84\xaa"), "k", "K", QString::fromUtf8("\xc5\xbf"), "s", "S",
+        QString::fromUtf8("\xc3\x9f"), "ss", "SS", QString::fromUtf8("\xf0\x90\x90\x80"),
+        QString::fromUtf8("\xf0\x90\x90\xa8"), QString::fromUtf8("\xf0\x90\x90\x81"), fromNativePath("caf\xe9"),
+        fromNativePath("caf\xc3\xa9"), fromNativePath("x\xff"), fromNativePath("X\xfe"), QString::fromUtf8("\xe6\xad\x8c"),
+    };
+    for (const QString &prefix : {QString(), QStringLiteral("/home/Music/"), QStringLiteral("/home/music/")})
+        for (const QString &a : names)
+            for (const QString &b : names) {
+                const QString x = prefix + a, y = QStringLiteral("/home/Music/") + b;
+                EXPECT_EQ(lessNoCase(x, y), reference(x, y)) << x.toStdString() << " < " << y.toStdString();
+                EXPECT_EQ(lessNoCase(prefix + a, prefix + b), reference(prefix + a, prefix + b))
+                    << a.toStdString() << " < " << b.toStdString();
+            }
+}
+
 TEST(Paths, EveryByteStringSurvivesTheTripThroughText)
 {
     // Names as a disk may hold them: valid UTF-8, Latin-1 bytes, cut or
