@@ -339,8 +339,9 @@ TEST_F(StartUpTest, FirstAlbumStartsWhileTheWalkGoesOnAndEndsAsAfterTheWholeWalk
         for (const bool settingsFile : {false, true}) {
             SetUp();
             QFile::remove(programDir.filePath("tunewell.twl"));
-            if (settingsFile)
+            if (settingsFile) {
                 ASSERT_TRUE(test::writeFile(programDir.filePath("tunewell.twl"), "Nothing=True\r\n"));
+            }
             qsizetype listedAtFirstTrack = -1;
             QObject::connect(&app->events, &AppEvents::trackLoaded, [&] {
                 if (listedAtFirstTrack < 0)
@@ -373,7 +374,7 @@ TEST_F(StartUpTest, FirstAlbumStartsWhileTheWalkGoesOnAndEndsAsAfterTheWholeWalk
     // Random play asked for before the walk: the random list holds every
     // album's tracks.
     test::Collection tree;
-    for (const QString &album : {"A", "A b", "A/c", "B"})
+    for (const char *album : {"A", "A b", "A/c", "B"})
         tree.addAlbum(album, 2);
     SetUp();
     QFile::remove(programDir.filePath("tunewell.twl"));
