@@ -59,8 +59,7 @@ int main(int argc, char **argv)
     application.setApplicationName(QStringLiteral("Tunewell"));
     application.setDesktopFileName(QStringLiteral("tunewell"));
     application.setQuitOnLastWindowClosed(true);
-    chooseStartFolder(commandLine, programDir,
-                      QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+    chooseStartFolder(commandLine, programDir, QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
 
     MediaPlayer player;
     Loader loader(programDir);

@@ -69,8 +69,8 @@ inline bool reportValue(const std::string &what, const std::string &unit, const 
     const double med = Ratios::medianOf(samples);
     const double worst = *std::max_element(samples.begin(), samples.end());
     const bool ok = med < target;
-    std::printf("%s: median %.1f %s, worst %.1f %s over %zu (target < %.1f %s): %s\n", what.c_str(), med,
-                unit.c_str(), worst, unit.c_str(), samples.size(), target, unit.c_str(), ok ? "ok" : "MISSED");
+    std::printf("%s: median %.1f %s, worst %.1f %s over %zu (target < %.1f %s): %s\n", what.c_str(), med, unit.c_str(),
+                worst, unit.c_str(), samples.size(), target, unit.c_str(), ok ? "ok" : "MISSED");
     return ok;
 }
 
@@ -81,8 +81,7 @@ inline void reportInfo(const std::string &what, const std::string &unit, const s
         std::printf("%s: nothing measured\n", what.c_str());
         return;
     }
-    std::printf("%s: median %.1f %s over %zu\n", what.c_str(), Ratios::medianOf(samples), unit.c_str(),
-                samples.size());
+    std::printf("%s: median %.1f %s over %zu\n", what.c_str(), Ratios::medianOf(samples), unit.c_str(), samples.size());
 }
 
 // The exit status: non-zero when any target was missed. The figures'

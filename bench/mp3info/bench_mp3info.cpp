@@ -68,7 +68,8 @@ int main()
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("tone.wav"));
     const QString mp3 = dir.filePath(QStringLiteral("tone.mp3"));
-    if (!run(QStringLiteral("sox"), {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "8", "sine", "440"})
+    if (!run(QStringLiteral("sox"),
+             {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "8", "sine", "440"})
         || !run(QStringLiteral("lame"), {"--quiet", "-b", "128", wav, mp3})) {
         std::fprintf(stderr, "bench_mp3info: sox and lame are needed to make the files\n");
         return 2;
@@ -95,7 +96,7 @@ int main()
     for (const QString &f : files)
         native << QFile::encodeName(f);
 
-    long sink = 0; // keeps the results alive
+    long sink = 0;      // keeps the results alive
     tw::clsMP3 mp3info; // one long-lived instance, as the player keeps
     const auto ours = [&] {
         for (const QString &f : files) {
@@ -118,10 +119,10 @@ int main()
 
     ours(); // warm the page cache and both code paths
     taglib();
-    const tw::bench::Ratios r =
-        tw::bench::interleave(kRounds, [&] { return seconds(ours) * 1e3; }, [&] { return seconds(taglib) * 1e3; });
-    const bool ok = tw::bench::report(
-        QStringLiteral("ReadMP3Info vs TagLib, %1 files").arg(kFiles).toStdString(), "ms", r, 0.5);
+    const tw::bench::Ratios r = tw::bench::interleave(
+        kRounds, [&] { return seconds(ours) * 1e3; }, [&] { return seconds(taglib) * 1e3; });
+    const bool ok =
+        tw::bench::report(QStringLiteral("ReadMP3Info vs TagLib, %1 files").arg(kFiles).toStdString(), "ms", r, 0.5);
     std::fprintf(stderr, "%s", sink == 42 ? " " : "");
     return tw::bench::verdict(ok);
 }

@@ -34,9 +34,9 @@ extern char **environ;
 namespace {
 
 struct Usage {
-    double cpu = -1;       // seconds, user and system
-    double switches = 0;   // per second of the run
-    double rssMb = 0;      // peak resident memory
+    double cpu = -1;     // seconds, user and system
+    double switches = 0; // per second of the run
+    double rssMb = 0;    // peak resident memory
 };
 
 struct Peer {
@@ -90,10 +90,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_peers: run it under scripts/test-env (X server and null sink)\n");
         return 2;
     }
-    const double seconds = qEnvironmentVariableIntValue("TW_BENCH_SECONDS") > 0
-                               ? qEnvironmentVariableIntValue("TW_BENCH_SECONDS") : 60;
-    const int rounds = qEnvironmentVariableIntValue("TW_BENCH_ROUNDS") > 0
-                           ? qEnvironmentVariableIntValue("TW_BENCH_ROUNDS") : 5;
+    const double seconds =
+        qEnvironmentVariableIntValue("TW_BENCH_SECONDS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_SECONDS") : 60;
+    const int rounds =
+        qEnvironmentVariableIntValue("TW_BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_ROUNDS") : 5;
     QTemporaryDir tmp;
     const QString album = tmp.filePath("album");
     QDir().mkpath(album);
@@ -143,8 +143,7 @@ int main(int argc, char **argv)
             continue;
         }
         std::printf("%-16s cpu %6.2f s  context switches %7.1f /s  resident %6.1f MB  (medians of %zu x %.0f s)\n",
-                    p.name.c_str(), Ratios::medianOf(c), Ratios::medianOf(s), Ratios::medianOf(m), c.size(),
-                    seconds);
+                    p.name.c_str(), Ratios::medianOf(c), Ratios::medianOf(s), Ratios::medianOf(m), c.size(), seconds);
     }
     bool ok = tw::bench::reportValue("tunewell resident memory", "MB", ourRss, 100);
     ok = tw::bench::report("cpu, tunewell vs mpg123 -o pulse", "s", cpu, 2.0) && ok;

@@ -55,8 +55,8 @@ bool run(const QString &program, const QStringList &args)
 bool makeTone(const QString &dir, const QString &mp3, double seconds, int frequency = 440)
 {
     const QString wav = dir + "/tone.wav";
-    return run("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", QString::number(seconds),
-                       "sine", QString::number(frequency), "vol", "0.5"})
+    return run("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", QString::number(seconds), "sine",
+                       QString::number(frequency), "vol", "0.5"})
            && run("lame", {"--quiet", "-b", "128", wav, mp3});
 }
 
@@ -418,8 +418,9 @@ int main(int argc, char **argv)
         missed << "streams";
     if (openWorst < 0 || openWorst >= 100)
         missed << "open";
-    std::printf("figures: cpu ratio %.2f, pause %.1f ms, between tracks %.1f ms, key to sound %.1f ms, streams %d: %s\n",
-                cpuRatio, pauseMs, tracks.gapMs, keyMs, tracks.streams,
-                missed.isEmpty() ? "every target met" : qPrintable("missed: " + missed.join(", ")));
+    std::printf(
+        "figures: cpu ratio %.2f, pause %.1f ms, between tracks %.1f ms, key to sound %.1f ms, streams %d: %s\n",
+        cpuRatio, pauseMs, tracks.gapMs, keyMs, tracks.streams,
+        missed.isEmpty() ? "every target met" : qPrintable("missed: " + missed.join(", ")));
     return missed.isEmpty() ? 0 : 1;
 }

@@ -61,7 +61,8 @@ int main(int argc, char **argv)
 {
     qputenv("TUNEWELL_AUDIO", "null");
     QCoreApplication qapp(argc, argv);
-    const int pairs = qEnvironmentVariableIntValue("TW_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_PAIRS") : 7;
+    const int pairs =
+        qEnvironmentVariableIntValue("TW_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_PAIRS") : 7;
     QTemporaryDir tmp;
     const QString mp3 = tmp.filePath("tone.mp3");
     if (!tw::test::makeTone(mp3, tw::test::cbr128(1.0))) {
@@ -87,8 +88,8 @@ int main(int argc, char **argv)
         QProcess p;
         p.start("find", {where, "-iname", "*.mp3"});
         p.waitForFinished(-1);
-        const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
-                        p.readAllStandardOutput().count('\n') == lines;
+        const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+                        && p.readAllStandardOutput().count('\n') == lines;
         return ok ? t.nsecsElapsed() / 1e6 : -1.0;
     };
     for (Sizes &s : sizes) {

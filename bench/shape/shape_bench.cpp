@@ -79,8 +79,8 @@ bool compare(const char *name, const QImage &img, int pairs, int inner, double t
     window.setFixedSize(img.size());
     const tw::bench::Ratios whole = tw::bench::interleave(
         pairs, [&] { return msPerCall(inner, [&] { tw::ShapeWindow(window, img, kKey); }); }, qtRegion);
-    const bool regionOk =
-        tw::bench::report((what + QStringLiteral(", shapeRegion / QRegion(QBitmap)")).toStdString(), "ms", region, target);
+    const bool regionOk = tw::bench::report((what + QStringLiteral(", shapeRegion / QRegion(QBitmap)")).toStdString(),
+                                            "ms", region, target);
     const QString wholeWhat = what + QStringLiteral(", ShapeWindow (%1)").arg(QGuiApplication::platformName());
     if (wholeTarget <= 0) {
         std::printf("%s: median %.3f ms over %zu (no target)\n", qPrintable(wholeWhat),
@@ -88,7 +88,8 @@ bool compare(const char *name, const QImage &img, int pairs, int inner, double t
         return regionOk;
     }
     return tw::bench::report((wholeWhat + QStringLiteral(" / QRegion(QBitmap)")).toStdString(), "ms", whole,
-                             wholeTarget) && regionOk;
+                             wholeTarget)
+           && regionOk;
 }
 
 } // namespace
@@ -100,7 +101,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.winId(); // a real window on the server, as the player's
-    const int pairs = qEnvironmentVariableIntValue("TW_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_PAIRS") : 9;
+    const int pairs =
+        qEnvironmentVariableIntValue("TW_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_PAIRS") : 9;
     const QImage plate = tw::defaultSkin().plate.convertToFormat(QImage::Format_RGB32);
     if (plate.isNull()) {
         std::printf("the built-in plate is missing: MISSED\n");

@@ -111,9 +111,9 @@ private:
         unsigned long n, after;
         unsigned char *data = nullptr;
         qint64 pid = -1;
-        if (XGetWindowProperty(dpy_, w, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
-                Success &&
-            data && n == 1 && format == 32)
+        if (XGetWindowProperty(dpy_, w, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data)
+                == Success
+            && data && n == 1 && format == 32)
             pid = static_cast<qint64>(*reinterpret_cast<unsigned long *>(data));
         if (data)
             XFree(data);
@@ -188,7 +188,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_startup: run it under scripts/test-env (X server and null sink)\n");
         return 2;
     }
-    const int pairs = qEnvironmentVariableIntValue("TW_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_PAIRS") : 5;
+    const int pairs =
+        qEnvironmentVariableIntValue("TW_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_PAIRS") : 5;
     QTemporaryDir tmp;
     const QString mp3 = tmp.filePath("tone.mp3");
     tw::test::ToneSpec tone = tw::test::cbr128(3.0);
@@ -210,7 +211,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bench_startup: could not make the collection\n");
             return 1;
         }
-        const QString shell = QStringLiteral("find '%1' -iname '*.mp3' | head -1 | xargs -d '\\n' mpg123 -q -o pulse").arg(root);
+        const QString shell =
+            QStringLiteral("find '%1' -iname '*.mp3' | head -1 | xargs -d '\\n' mpg123 -q -o pulse").arg(root);
         std::vector<double> windows;
         const tw::bench::Ratios sound = tw::bench::interleave(
             pairs,
@@ -220,13 +222,17 @@ int main(int argc, char **argv)
                     windows.push_back(l.window * 1000);
                 return l.sound > 0 ? l.sound * 1000 : -1.0;
             },
-            [&] { return launch(mon, nullptr, "sh", {"-c", shell}).sound * 1000; });
+            [&] {
+                return launch(mon, nullptr, "sh", {"-c", shell}).sound * 1000;
+            });
         std::fflush(stdout);
         const double target = albums == 2000 ? 2.0 : 4.0;
         tw::bench::reportInfo(QStringLiteral("launch -> window, %1 albums").arg(albums).toStdString(), "ms", windows);
-        ok = tw::bench::report(
-                 QStringLiteral("launch -> first sound, %1 albums, tunewell vs find|head|mpg123").arg(albums).toStdString(),
-                 "ms", sound, target) && ok;
+        ok = tw::bench::report(QStringLiteral("launch -> first sound, %1 albums, tunewell vs find|head|mpg123")
+                                   .arg(albums)
+                                   .toStdString(),
+                               "ms", sound, target)
+             && ok;
     }
     return tw::bench::verdict(ok);
 }

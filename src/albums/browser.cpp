@@ -24,8 +24,7 @@ QRect mainWindowTwips(const App &app) { return {app.ui.windowPosTwips(), app.ui.
 void openAtPointer(App &app, int yTwips)
 {
     loadAlbumBrowser(app);
-    app.ui.showAlbumBrowser(browserPlaceAtPointer(mainWindowTwips(app), yTwips),
-                            Display::BrowserOwner::MainWindow);
+    app.ui.showAlbumBrowser(browserPlaceAtPointer(mainWindowTwips(app), yTwips), Display::BrowserOwner::MainWindow);
 }
 
 } // namespace

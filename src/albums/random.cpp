@@ -37,10 +37,7 @@ void RandomiseList(App &app)
     app.st.RandomPos = 0;
 }
 
-void RandomOFF(App &app)
-{
-    app.ui.ShowFace(HotSpot::HsRandom, Face::Prandom, 0);
-}
+void RandomOFF(App &app) { app.ui.ShowFace(HotSpot::HsRandom, Face::Prandom, 0); }
 
 void LeaveRandom(App &app)
 {
@@ -93,10 +90,7 @@ void startCollection(App &app, bool yield)
 
 } // namespace
 
-void askRandomAtStart(App &app)
-{
-    app.st.RandomOn = true;
-}
+void askRandomAtStart(App &app) { app.st.RandomOn = true; }
 
 void HsRandomClick(App &app)
 {

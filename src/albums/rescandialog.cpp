@@ -10,8 +10,7 @@ void CdlgEx::ShowFolder()
     if (answer) {
         chosen = answer(*this);
     } else {
-        const QString dir = QFileDialog::getExistingDirectory(hOwner, DialogPrompt, SelDir,
-                                                              QFileDialog::ShowDirsOnly);
+        const QString dir = QFileDialog::getExistingDirectory(hOwner, DialogPrompt, SelDir, QFileDialog::ShowDirsOnly);
         if (!dir.isEmpty())
             chosen = dir;
     }

@@ -88,22 +88,24 @@ void WalkFolders(App &app, const QString &root, Yield &yield, const FirstAlbumCe
     long walked = 0;
     AlbumOrder albums(app.st.List1);
     bool asked = false;
-    walkFolders(root, [&] { return yield.maybe(); }, [&](const QString &folder, bool album, const QString *lowestWaiting) {
-        ++walked;
-        if (album)
-            albums.found(folder);
-        albums.settle(lowestWaiting);
-        if (firstAlbum && !asked && lowestWaiting && !app.st.List1.isEmpty()) {
-            asked = true;
-            // What the end of the scan shows, before the album shows its own.
-            app.ui.setLabel(Label::LbAlbum, kDone);
-            *firstTaken = firstAlbum();
-            if (!*firstTaken)
-                app.ui.setLabel(Label::LbAlbum, kSearching);
-            yield.now();
-        }
-        return !yield.stopped();
-    });
+    walkFolders(
+        root, [&] { return yield.maybe(); },
+        [&](const QString &folder, bool album, const QString *lowestWaiting) {
+            ++walked;
+            if (album)
+                albums.found(folder);
+            albums.settle(lowestWaiting);
+            if (firstAlbum && !asked && lowestWaiting && !app.st.List1.isEmpty()) {
+                asked = true;
+                // What the end of the scan shows, before the album shows its own.
+                app.ui.setLabel(Label::LbAlbum, kDone);
+                *firstTaken = firstAlbum();
+                if (!*firstTaken)
+                    app.ui.setLabel(Label::LbAlbum, kSearching);
+                yield.now();
+            }
+            return !yield.stopped();
+        });
     albums.settle(nullptr); // a walk stopped at shutdown keeps what it found
     if (yield.stopped())
         qCInfo(lcScan) << "walk stopped at shutdown after" << walked << "folders";
@@ -129,10 +131,7 @@ QStringList File1(const QString &folder)
     return names;
 }
 
-QString relativeAlbumName(const QString &root, const QString &album)
-{
-    return album.mid(root.size());
-}
+QString relativeAlbumName(const QString &root, const QString &album) { return album.mid(root.size()); }
 
 int rootRefusal(const QString &folder)
 {

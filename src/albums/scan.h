@@ -35,5 +35,4 @@ void BuildAlbumNames(App &app);
 // "Jazz" below "/", empty for the root itself.
 QString relativeAlbumName(const QString &root, const QString &album);
 
-
 } // namespace tw

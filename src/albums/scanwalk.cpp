@@ -19,7 +19,10 @@ namespace {
 using DirId = std::pair<dev_t, ino_t>;
 
 struct HashDirId {
-    size_t operator()(const DirId &id) const { return std::hash<ino_t>()(id.second) * 31 + std::hash<dev_t>()(id.first); }
+    size_t operator()(const DirId &id) const
+    {
+        return std::hash<ino_t>()(id.second) * 31 + std::hash<dev_t>()(id.first);
+    }
 };
 // The folders walked so far: a look-up that does not grow with the tree.
 using Seen = std::unordered_set<DirId, HashDirId>;
@@ -112,8 +115,8 @@ private:
 
 bool isMp3Name(const char *name, size_t len)
 {
-    return len >= 4 && name[len - 4] == '.' && (name[len - 3] | 0x20) == 'm' && (name[len - 2] | 0x20) == 'p' &&
-           name[len - 1] == '3';
+    return len >= 4 && name[len - 4] == '.' && (name[len - 3] | 0x20) == 'm' && (name[len - 2] | 0x20) == 'p'
+           && name[len - 1] == '3';
 }
 
 // A visible subfolder of a listed folder, links to folders followed.
@@ -224,8 +227,7 @@ struct Listed {
 // not listed again: its device and inode are in seen. The root is taken as
 // it is; any other folder marked hidden or system is neither an album nor
 // walked.
-Listed listOne(const QByteArray &native, qsizetype nameAt, int parentFd, bool root, Seen &seen,
-               Check &check)
+Listed listOne(const QByteArray &native, qsizetype nameAt, int parentFd, bool root, Seen &seen, Check &check)
 {
     Listed out;
     const int fd = parentFd >= 0 ? ::openat(parentFd, native.constData() + nameAt, kDirFlags)
@@ -368,7 +370,8 @@ void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &vis
             for (auto i = order.crbegin(); i != order.crend(); ++i)
                 group.push_back(std::move(children[*i]));
             // Kept open while its subfolders wait, when there is room.
-            const int slot = group.empty() || listed.dir.get() < 0 ? -1 : parents.keep(listed.dir.get(), int(group.size()));
+            const int slot =
+                group.empty() || listed.dir.get() < 0 ? -1 : parents.keep(listed.dir.get(), int(group.size()));
             if (slot >= 0) {
                 listed.dir.release();
                 for (Pending &child : group)

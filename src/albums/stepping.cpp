@@ -9,7 +9,6 @@
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 
-
 namespace tw {
 namespace {
 
@@ -136,10 +135,7 @@ QString nextTrackPath(const App &app)
     return path(st.CurAlbum, st.PlayList, st.PlayListIndex < 0 ? 0 : st.PlayListIndex + 1);
 }
 
-void prepareNextTrack(App &app)
-{
-    app.Mplay.setNextFileName(app.st.IntroOn ? QString() : nextTrackPath(app));
-}
+void prepareNextTrack(App &app) { app.Mplay.setNextFileName(app.st.IntroOn ? QString() : nextTrackPath(app)); }
 
 void PrevTrack(App &app)
 {

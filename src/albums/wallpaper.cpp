@@ -15,15 +15,9 @@ const QString kErrorB3 = QStringLiteral("Wallpaper Error B3, Please report this 
 const QString kErrorA1 = QStringLiteral("Wallpaper Error A1, Please report this to the author.");
 const QString kErrorC1 = QStringLiteral(" Wallpaper Error C1, Please report this to the author.");
 
-QString desktopValue(const QString &name)
-{
-    return GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, name);
-}
+QString desktopValue(const QString &name) { return GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, name); }
 
-int desktopNumber(const QString &name)
-{
-    return static_cast<int>(valOf(desktopValue(name)));
-}
+int desktopNumber(const QString &name) { return static_cast<int>(valOf(desktopValue(name))); }
 
 // One desktop value as text; false when the registry did not keep it.
 bool writeDesktopValue(const QString &name, const QString &text)
@@ -38,10 +32,7 @@ bool writeStyle(int style, int tile)
            && writeDesktopValue(regkeys::kTileWallpaper, QString::number(tile));
 }
 
-bool writeUserStyle(const PlayerState &st)
-{
-    return writeStyle(st.SavedWallpaperStyle, st.SavedTileWallpaper);
-}
+bool writeUserStyle(const PlayerState &st) { return writeStyle(st.SavedWallpaperStyle, st.SavedTileWallpaper); }
 
 // The program's style for an album's bitmap; "unchanged" (-1) keeps the user's.
 bool applyProgramStyle(const PlayerState &st)
@@ -51,10 +42,7 @@ bool applyProgramStyle(const PlayerState &st)
 
 // The registry answers "Not Found" for a user who had no wallpaper value:
 // that is no picture, not a file of that name.
-bool isNoPicture(const QString &path)
-{
-    return path.isEmpty() || path == kNotFound;
-}
+bool isNoPicture(const QString &path) { return path.isEmpty() || path == kNotFound; }
 
 // The bitmap of the same name beside a picture (front.jpg: front.bmp), as
 // the folder spells it; empty when there is none.
@@ -161,8 +149,7 @@ void rememberUserWallpaper()
     SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaper, REG_SZ, found->path);
     SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaperStyle, REG_SZ,
                 QString::number(found->style));
-    SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kTileWallpaper, REG_SZ,
-                QString::number(found->tile));
+    SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kTileWallpaper, REG_SZ, QString::number(found->tile));
 }
 
 void PutBackUserWallpaper(App &app)
@@ -172,8 +159,9 @@ void PutBackUserWallpaper(App &app)
     ChangeWallpaper(app, saved);
     // A style change may have left the user's own picture in the program's
     // style, which ChangeWallpaper does not undo: the user's style comes back.
-    if (!app.ui.wallpaperChecked() || (desktopNumber(regkeys::kWallpaperStyle) == st.SavedWallpaperStyle
-                                       && desktopNumber(regkeys::kTileWallpaper) == st.SavedTileWallpaper))
+    if (!app.ui.wallpaperChecked()
+        || (desktopNumber(regkeys::kWallpaperStyle) == st.SavedWallpaperStyle
+            && desktopNumber(regkeys::kTileWallpaper) == st.SavedTileWallpaper))
         return;
     if (!writeUserStyle(st)) {
         app.ui.messageBox(kErrorB3, MessageIcon::None);

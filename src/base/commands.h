@@ -14,22 +14,22 @@ enum Code : int {
     BalanceCentre = 40,   // Down arrow
     Volume0 = 48,         // 0..9 (48..57): volume steps, 0 quietest
     Volume9 = 57,
-    NextTrack = 66,       // B
-    Pause = 67,           // C: pause or resume
-    Intro = 73,           // I
-    PlayList = 76,        // L: cover or playlist
-    Mute = 77,            // M
-    Repeat = 82,          // R
-    Stop = 86,            // V
-    Wallpaper = 87,       // W: the album-wallpaper option
-    DoubleSpeed = 88,     // X: play at double speed while held
-    PrevTrack = 90,       // Z
-    SeekForward = 107,    // keypad +: five seconds on
-    SeekBack = 109,       // keypad -: five seconds back
-    VolumeUp = 187,       // = and +
-    PrevAlbum = 188,      // , and <
-    VolumeDown = 189,     // - and _
-    NextAlbum = 190,      // . and >
+    NextTrack = 66,         // B
+    Pause = 67,             // C: pause or resume
+    Intro = 73,             // I
+    PlayList = 76,          // L: cover or playlist
+    Mute = 77,              // M
+    Repeat = 82,            // R
+    Stop = 86,              // V
+    Wallpaper = 87,         // W: the album-wallpaper option
+    DoubleSpeed = 88,       // X: play at double speed while held
+    PrevTrack = 90,         // Z
+    SeekForward = 107,      // keypad +: five seconds on
+    SeekBack = 109,         // keypad -: five seconds back
+    VolumeUp = 187,         // = and +
+    PrevAlbum = 188,        // , and <
+    VolumeDown = 189,       // - and _
+    NextAlbum = 190,        // . and >
     RandomCollection = 191, // / and ?: random play across the collection
 };
 

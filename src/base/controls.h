@@ -8,12 +8,15 @@
 
 namespace tw {
 
+// A line per row of the window.
+// clang-format off
 enum class HotSpot {
     HsExit, HsMiniBar, HsMin, HsSwitchList, HsNextAlbum, HsPrevAlbum,
     HsIntro, HsRepeat, HsRandom, HsMute,
     HsPrTrack, HsPlay, HsPause, HsStop, HsNeTrack,
     HsAlbum0, // HsAlbum(k) is HsAlbum0 + k, k = 0..26
 };
+// clang-format on
 constexpr int kAlbumButtons = 27;
 constexpr int kHotSpotCount = static_cast<int>(HotSpot::HsAlbum0) + kAlbumButtons;
 constexpr HotSpot HsAlbum(int k) { return static_cast<HotSpot>(static_cast<int>(HotSpot::HsAlbum0) + k); }
@@ -23,10 +26,13 @@ constexpr int albumIndexOf(HotSpot h) { return static_cast<int>(h) - static_cast
 enum class Label { LbAlbum, LbTrackName, LbTrack, LbPos, LbTotal, KBPS, LbKBPS, KHZ, LbKhz };
 constexpr int kLabelCount = 9;
 
+// The top bar's faces, then the buttons'.
+// clang-format off
 enum class Face {
     PExit, PmBar, Pmin, PnAl, PSwitch, PpAl, PAlbum,
     Pintro, Prepeat, Prandom, Pmute, Pprev, Pplay, Ppause, Pstop, Pnext,
 };
+// clang-format on
 constexpr int kFaceCount = 16;
 
 enum class Strip { TopBar, Buttons };
@@ -34,8 +40,8 @@ enum class Strip { TopBar, Buttons };
 struct FaceSpec {
     Face face;
     Strip strip;
-    QPoint normal;   // element 0 in the strip
-    QPoint lit;      // element 1 in the strip
+    QPoint normal; // element 0 in the strip
+    QPoint lit;    // element 1 in the strip
     QSize size;
     HotSpot hotSpot; // the button it is painted at (album faces: every HsAlbum)
 };

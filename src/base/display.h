@@ -96,7 +96,7 @@ public:
     virtual void loadAlbumBrowser() = 0; // hidden, empty, in the playlist's colours
     virtual void unloadAlbumBrowser() = 0;
     virtual void setBrowserEntries(const QStringList &names) = 0; // none selected
-    virtual int browserSelection() const = 0;                      // -1: none
+    virtual int browserSelection() const = 0;                     // -1: none
     virtual void setBrowserSelection(int index) = 0;
     virtual QSize albumBrowserSizeTwips() const = 0; // outer size
     virtual void showAlbumBrowser(QPoint topLeftTwips, BrowserOwner owner) = 0;

@@ -20,10 +20,10 @@ struct PlayerState {
     std::uint32_t KeyColour = kMagenta;
     int TwipsPerPixelX = 15;
     int TwipsPerPixelY = 15;
-    QString AlbumRoot;          // start folder for the first scan, with a trailing separator
-    QString RootDrive;          // stays empty: there are no drive letters here
+    QString AlbumRoot; // start folder for the first scan, with a trailing separator
+    QString RootDrive; // stays empty: there are no drive letters here
     bool HasSettingsFile = false;
-    bool AskForFolder = false;  // no folder given and none found: the folder dialog opens once
+    bool AskForFolder = false; // no folder given and none found: the folder dialog opens once
 
     // Set by start-up from the registry (stored values); WallpaperStyleOpt,
     // RememberPos, SavedTop and SavedLeft also by the options dialog
@@ -33,13 +33,13 @@ struct PlayerState {
     int SavedTileWallpaper = 0;
     int WallpaperStyleOpt = -1;
     bool RememberPos = false;
-    int SavedTop = -1;   // twips
-    int SavedLeft = -1;  // twips
+    int SavedTop = -1;  // twips
+    int SavedLeft = -1; // twips
 
     // Set by the collection scan (ScanCollection, BuildAlbumNames).
-    QStringList List1;      // album folders, sorted without regard to case
-    QString Dir1;           // collection root in folder form ("/" or no trailing separator)
-    dev_t Dir1Device = 0;   // the root's device at the scan, for the lost-drive test
+    QStringList List1;    // album folders, sorted without regard to case
+    QString Dir1;         // collection root in folder form ("/" or no trailing separator)
+    dev_t Dir1Device = 0; // the root's device at the scan, for the lost-drive test
     int RootLen = 0;
     QStringList AlbumNames; // relative album names, one per album, then an empty end mark
 
@@ -63,9 +63,9 @@ struct PlayerState {
 
     // Set by track loading (LoadTrack): what the display shows of the track,
     // for every listener that shows it too.
-    QString NowAlbum;  // the album line: artist and album, or the folder's name
-    QString NowTitle;  // the track name
-    int NowTrack = 0;  // the track counter's n and m ("Track n of m")
+    QString NowAlbum; // the album line: artist and album, or the folder's name
+    QString NowTitle; // the track name
+    int NowTrack = 0; // the track counter's n and m ("Track n of m")
     int NowTrackCount = 0;
 
     // Set by the windows as they load and unload (the album browser's by

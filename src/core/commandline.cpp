@@ -7,8 +7,7 @@
 
 namespace tw {
 
-CommandLine parseCommandLine(const QStringList &args, const QString &programDir,
-                             const QString &currentDir)
+CommandLine parseCommandLine(const QStringList &args, const QString &programDir, const QString &currentDir)
 {
     CommandLine cl;
     if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) {
@@ -46,19 +45,15 @@ void chooseStartFolder(CommandLine &cl, const QString &programDir, const QString
 
 QString usageText()
 {
-    return QStringLiteral(
-        "Usage: tunewell [FOLDER]\n"
-        "Plays the MP3 albums found below FOLDER, one folder per album.\n"
-        "Without FOLDER it plays the albums below its own folder, else those\n"
-        "below your music folder, else it asks for a folder.\n"
-        "\n"
-        "  --help     show this text\n"
-        "  --version  show the version\n");
+    return QStringLiteral("Usage: tunewell [FOLDER]\n"
+                          "Plays the MP3 albums found below FOLDER, one folder per album.\n"
+                          "Without FOLDER it plays the albums below its own folder, else those\n"
+                          "below your music folder, else it asks for a folder.\n"
+                          "\n"
+                          "  --help     show this text\n"
+                          "  --version  show the version\n");
 }
 
-QString versionText()
-{
-    return QStringLiteral("tunewell %1\n").arg(QStringLiteral(TUNEWELL_VERSION));
-}
+QString versionText() { return QStringLiteral("tunewell %1\n").arg(QStringLiteral(TUNEWELL_VERSION)); }
 
 } // namespace tw

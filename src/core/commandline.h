@@ -16,8 +16,7 @@ struct CommandLine {
 
 // args: the arguments after the program's name. Without a folder the start
 // folder is the program's own until chooseStartFolder looks further.
-CommandLine parseCommandLine(const QStringList &args, const QString &programDir,
-                             const QString &currentDir);
+CommandLine parseCommandLine(const QStringList &args, const QString &programDir, const QString &currentDir);
 
 // No folder given: the program's own folder when it holds an album (a player
 // copied beside its albums), else the user's music folder. When neither

@@ -38,8 +38,8 @@ QString displayText(const QString &text)
             out += text.at(++i);
         } else if (c.isSurrogate()) {
             out += QChar::ReplacementCharacter;
-        } else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
-                   c.category() == QChar::Separator_Paragraph) {
+        } else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+                   || c.category() == QChar::Separator_Paragraph) {
             out += visible(c.unicode());
         } else {
             out += c;

@@ -18,9 +18,9 @@ InstanceService::InstanceService(App &app, QObject *parent) : QObject(parent), a
         return;
     if (!bus.registerObject(QString::fromLatin1(kObjectPath), this, QDBusConnection::ExportScriptableSlots))
         return;
-    const auto reply = bus.interface()->registerService(QString::fromLatin1(kServiceName),
-                                                        QDBusConnectionInterface::DontQueueService,
-                                                        QDBusConnectionInterface::DontAllowReplacement);
+    const auto reply =
+        bus.interface()->registerService(QString::fromLatin1(kServiceName), QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
     registered_ = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
     if (!registered_)
         bus.unregisterObject(QString::fromLatin1(kObjectPath));
@@ -70,9 +70,9 @@ bool InstanceService::handOver(const QByteArray &folder)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kServiceName),
-                                                       QString::fromLatin1(kObjectPath),
-                                                       QString::fromLatin1(kInterface), QStringLiteral("Open"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QString::fromLatin1(kServiceName), QString::fromLatin1(kObjectPath),
+                                       QString::fromLatin1(kInterface), QStringLiteral("Open"));
     call.setAutoStartService(false);
     call << folder;
     return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;

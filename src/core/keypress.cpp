@@ -13,10 +13,7 @@ namespace {
 
 constexpr int kBalanceLimit = 5000;
 
-void toggleFace(App &app, bool on, HotSpot spot, Face face)
-{
-    app.ui.ShowFace(spot, face, on ? 1 : 0);
-}
+void toggleFace(App &app, bool on, HotSpot spot, Face face) { app.ui.ShowFace(spot, face, on ? 1 : 0); }
 
 // Answers false when the command ends without giving the focus back.
 bool command(App &app, int code)
@@ -122,7 +119,8 @@ void KeyPress(App &app, int keyCode)
 {
     app.notifyChanged();
     // Track and album steps show the pause button released first.
-    if (keyCode == Cmd::NextTrack || keyCode == Cmd::PrevTrack || keyCode == Cmd::PrevAlbum || keyCode == Cmd::NextAlbum)
+    if (keyCode == Cmd::NextTrack || keyCode == Cmd::PrevTrack || keyCode == Cmd::PrevAlbum
+        || keyCode == Cmd::NextAlbum)
         app.ui.ShowFace(HotSpot::HsPause, Face::Ppause, 0);
     const bool done = command(app, keyCode);
     // A mode or a step may have changed what follows the current track.

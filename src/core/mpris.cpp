@@ -273,8 +273,8 @@ void Mpris::SetPosition(const QDBusObjectPath &track, qlonglong positionUs)
     // A request meant for a track that has gone since is ignored, as is a
     // position outside the track.
     const double duration = app_.Mplay.Duration();
-    if (track.path() != trackId() || track.path() == kNoTrack || duration <= 0 || positionUs < 0 ||
-        positionUs / kMicro > duration)
+    if (track.path() != trackId() || track.path() == kNoTrack || duration <= 0 || positionUs < 0
+        || positionUs / kMicro > duration)
         return;
     seekTo(positionUs / kMicro);
 }
@@ -312,9 +312,9 @@ void Mpris::checkChanges()
     if (changed.isEmpty())
         return;
     shown_ = now;
-    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath),
-                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
     signal << kPlayerInterface << changed << QStringList();
     QDBusConnection::sessionBus().send(signal);
 }

@@ -61,9 +61,6 @@ void PathLost(App &app)
     app.ui.closeWindow();
 }
 
-void Unload(App &app)
-{
-    app.Mplay.Stop();
-}
+void Unload(App &app) { app.Mplay.Stop(); }
 
 } // namespace tw

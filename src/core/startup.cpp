@@ -133,13 +133,9 @@ int readStoredNumber(const QString &valueName)
     return number ? asInt32(std::round(*number)).value_or(-1) : -1;
 }
 
-double valOf(const QString &text)
-{
-    return leadingNumber(text).value_or(0.0);
-}
+double valOf(const QString &text) { return leadingNumber(text).value_or(0.0); }
 
-void Load(App &app, const CommandLine &commandLine, const QString &programDir,
-          const QString &programName)
+void Load(App &app, const CommandLine &commandLine, const QString &programDir, const QString &programName)
 {
     PlayerState &st = app.st;
     st.KeyColour = kMagenta;

@@ -9,8 +9,7 @@ struct CommandLine;
 
 // The load sequence: state from the command line, the settings file and the
 // registry, then StartUp.
-void Load(App &app, const CommandLine &commandLine, const QString &programDir,
-          const QString &programName);
+void Load(App &app, const CommandLine &commandLine, const QString &programDir, const QString &programName);
 
 void StartUp(App &app);
 

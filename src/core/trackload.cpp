@@ -8,10 +8,7 @@
 
 namespace tw {
 
-QString trackCounter(int n, int m)
-{
-    return QStringLiteral("Track %1 of %2").arg(n).arg(m);
-}
+QString trackCounter(int n, int m) { return QStringLiteral("Track %1 of %2").arg(n).arg(m); }
 
 void showTrackCounter(App &app)
 {
@@ -35,8 +32,8 @@ void LoadTrack(App &app)
     // The counter first, so a file the player refuses still shows its number.
     showTrackCounter(app);
 
-    if (st.CurAlbum < 0 || st.CurAlbum >= st.List1.size() || st.PlayListIndex < 0 ||
-        st.PlayListIndex >= st.PlayList.size())
+    if (st.CurAlbum < 0 || st.CurAlbum >= st.List1.size() || st.PlayListIndex < 0
+        || st.PlayListIndex >= st.PlayList.size())
         return;
     const QString album = st.List1[st.CurAlbum];
     const QString entry = st.PlayList[st.PlayListIndex];

@@ -27,7 +27,8 @@ About::About(App &app, const QString &programDir, QWidget *owner)
     // A fixed tool window with a close button only, owned by the main window
     // and so without a task-bar button of its own.
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      app_(app), links_(aboutLinks(programDir))
+      app_(app),
+      links_(aboutLinks(programDir))
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("关于"));
@@ -98,13 +99,20 @@ QLabel *About::addLabel(QWidget *parent, const char *name, const QString &text, 
 QLabel *About::label(int n) const
 {
     switch (n) {
-    case ProductLabel: return Label1;
-    case VersionLabel: return Label2;
-    case AuthorLabel: return Label3;
-    case WebLabel: return Label4;
-    case MailLabel: return Label5;
-    case NoteLabel: return Label7;
-    default: return nullptr;
+    case ProductLabel:
+        return Label1;
+    case VersionLabel:
+        return Label2;
+    case AuthorLabel:
+        return Label3;
+    case WebLabel:
+        return Label4;
+    case MailLabel:
+        return Label5;
+    case NoteLabel:
+        return Label7;
+    default:
+        return nullptr;
     }
 }
 
@@ -132,8 +140,8 @@ bool About::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
-        const bool click = me->button() == Qt::LeftButton && pressed_ == watched &&
-                           static_cast<QWidget *>(watched)->rect().contains(me->position().toPoint());
+        const bool click = me->button() == Qt::LeftButton && pressed_ == watched
+                           && static_cast<QWidget *>(watched)->rect().contains(me->position().toPoint());
         pressed_ = nullptr;
         if (click)
             linkClicked(watched == Label4 ? links_.web : links_.mail);

@@ -20,7 +20,14 @@ public:
     About(App &app, const QString &programDir, QWidget *owner);
 
     // The numbers of the labels Label1..Label7 (6 is not used).
-    enum LabelNumber : int { ProductLabel = 1, VersionLabel = 2, AuthorLabel = 3, WebLabel = 4, MailLabel = 5, NoteLabel = 7 };
+    enum LabelNumber : int {
+        ProductLabel = 1,
+        VersionLabel = 2,
+        AuthorLabel = 3,
+        WebLabel = 4,
+        MailLabel = 5,
+        NoteLabel = 7
+    };
     QLabel *label(int n) const; // by LabelNumber
     const AboutLinks &links() const { return links_; }
 

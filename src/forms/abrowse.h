@@ -25,9 +25,9 @@ public:
     void setOwner(QWidget *owner);
 
 signals:
-    void picked(int row);   // the left button on an entry, or Enter
-    void mouseUp();         // any button let go over the list
-    void closeRequested();  // Escape, Enter after its pick, or the close button
+    void picked(int row);  // the left button on an entry, or Enter
+    void mouseUp();        // any button let go over the list
+    void closeRequested(); // Escape, Enter after its pick, or the close button
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -39,8 +39,8 @@ void HotSpotLabel::mouseDoubleClickEvent(QMouseEvent *event)
 void HotSpotLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     emit mouseUp(event->button(), event->position().toPoint());
-    const bool click = event->button() == Qt::LeftButton && pressed_ == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
+    const bool click =
+        event->button() == Qt::LeftButton && pressed_ == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = Qt::NoButton;
     if (click)
         emit clicked();

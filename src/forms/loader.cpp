@@ -79,18 +79,35 @@ const HotSpotDef kHotSpots[] = {
 
 // Hot spots whose command is a key code sent on mouse down, any button
 // (a right press acts as a left one there).
-const struct { HotSpot spot; int code; } kMouseDownCommands[] = {
-    {HotSpot::HsPlay, Cmd::DoubleSpeed}, {HotSpot::HsMute, Cmd::Mute}, {HotSpot::HsIntro, Cmd::Intro}, {HotSpot::HsRepeat, Cmd::Repeat},
+const struct {
+    HotSpot spot;
+    int code;
+} kMouseDownCommands[] = {
+    {HotSpot::HsPlay, Cmd::DoubleSpeed},
+    {HotSpot::HsMute, Cmd::Mute},
+    {HotSpot::HsIntro, Cmd::Intro},
+    {HotSpot::HsRepeat, Cmd::Repeat},
 };
 // ... and on click, which is the left button's only.
-const struct { HotSpot spot; int code; } kClickCommands[] = {
-    {HotSpot::HsPause, Cmd::Pause}, {HotSpot::HsStop, Cmd::Stop}, {HotSpot::HsNeTrack, Cmd::NextTrack}, {HotSpot::HsPrTrack, Cmd::PrevTrack},
+const struct {
+    HotSpot spot;
+    int code;
+} kClickCommands[] = {
+    {HotSpot::HsPause, Cmd::Pause},
+    {HotSpot::HsStop, Cmd::Stop},
+    {HotSpot::HsNeTrack, Cmd::NextTrack},
+    {HotSpot::HsPrTrack, Cmd::PrevTrack},
 };
 // Menu items that only send their key code.
-const struct { const char *item; int code; } kMenuCommands[] = {
-    {"MnuIncVol", Cmd::VolumeUp}, {"MnuDecVol", Cmd::VolumeDown}, {"mnuZ", Cmd::PrevTrack}, {"MnuX", Cmd::DoubleSpeed}, {"MnuC", Cmd::Pause},
-    {"MnuV", Cmd::Stop}, {"MnuB", Cmd::NextTrack}, {"MnuPA", Cmd::PrevAlbum}, {"MnuNA", Cmd::NextAlbum}, {"MnuI", Cmd::Intro},
-    {"MnuR", Cmd::Repeat}, {"MnuM", Cmd::Mute}, {"MnuWallPap", Cmd::Wallpaper},
+const struct {
+    const char *item;
+    int code;
+} kMenuCommands[] = {
+    {"MnuIncVol", Cmd::VolumeUp},   {"MnuDecVol", Cmd::VolumeDown}, {"mnuZ", Cmd::PrevTrack},
+    {"MnuX", Cmd::DoubleSpeed},     {"MnuC", Cmd::Pause},           {"MnuV", Cmd::Stop},
+    {"MnuB", Cmd::NextTrack},       {"MnuPA", Cmd::PrevAlbum},      {"MnuNA", Cmd::NextAlbum},
+    {"MnuI", Cmd::Intro},           {"MnuR", Cmd::Repeat},          {"MnuM", Cmd::Mute},
+    {"MnuWallPap", Cmd::Wallpaper},
 };
 
 } // namespace
@@ -250,9 +267,9 @@ void Loader::applySkinLook()
 {
     const SkinColours &c = skin_.colours;
     // In the order of the Label enumeration.
-    const ColourKey keys[kLabelCount] = {ColourKey::Album, ColourKey::TrackName, ColourKey::TrackOf,
-                                         ColourKey::TimeIn, ColourKey::TimeOut, ColourKey::Kbps,
-                                         ColourKey::KbpsLabel, ColourKey::Khz, ColourKey::KhzLabel};
+    const ColourKey keys[kLabelCount] = {ColourKey::Album,     ColourKey::TrackName, ColourKey::TrackOf,
+                                         ColourKey::TimeIn,    ColourKey::TimeOut,   ColourKey::Kbps,
+                                         ColourKey::KbpsLabel, ColourKey::Khz,       ColourKey::KhzLabel};
     for (const LabelDef &def : kLabels)
         makeDisplayLabel(labelWidget(def.label), c.qcolor(keys[static_cast<int>(def.label)]), def.align);
     QPalette pal = PlayList->palette();
@@ -269,10 +286,18 @@ void Loader::applySkinLook()
         const QCursor cursor = skinCursor(skin_.icons[icon]);
         for (const CursorTarget &t : cursorTargets(icon)) {
             switch (t.kind) {
-            case CursorTarget::Kind::Window: setCursor(cursor); break;
-            case CursorTarget::Kind::HotSpot: hotSpot(t.hotSpot)->setCursor(cursor); break;
-            case CursorTarget::Kind::SeekBack: SeekBack->setCursor(cursor); break;
-            case CursorTarget::Kind::PlayList: PlayList->setCursor(cursor); break;
+            case CursorTarget::Kind::Window:
+                setCursor(cursor);
+                break;
+            case CursorTarget::Kind::HotSpot:
+                hotSpot(t.hotSpot)->setCursor(cursor);
+                break;
+            case CursorTarget::Kind::SeekBack:
+                SeekBack->setCursor(cursor);
+                break;
+            case CursorTarget::Kind::PlayList:
+                PlayList->setCursor(cursor);
+                break;
             }
         }
     }
@@ -305,10 +330,7 @@ void Loader::LayoutSkin()
     update();
 }
 
-void Loader::ShapeWindow()
-{
-    tw::ShapeWindow(*this, canvas_.image(), kKeyColour);
-}
+void Loader::ShapeWindow() { tw::ShapeWindow(*this, canvas_.image(), kKeyColour); }
 
 void Loader::paintEvent(QPaintEvent *event)
 {
@@ -363,10 +385,7 @@ bool Loader::focusNextPrevChild(bool)
     return false; // Tab is a command here, not a focus move
 }
 
-void Loader::DragForm(QPoint)
-{
-    tw::DragForm(*this);
-}
+void Loader::DragForm(QPoint) { tw::DragForm(*this); }
 
 void Loader::PopupOptions(QPoint windowPos)
 {

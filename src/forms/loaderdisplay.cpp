@@ -82,10 +82,7 @@ void Loader::closeAbout()
         about_->close();
 }
 
-QSize Loader::twipsPerPixel() const
-{
-    return {tw::twipsPerPixel(logicalDpiX()), tw::twipsPerPixel(logicalDpiY())};
-}
+QSize Loader::twipsPerPixel() const { return {tw::twipsPerPixel(logicalDpiX()), tw::twipsPerPixel(logicalDpiY())}; }
 
 void Loader::setLabel(Label l, const QString &text) { labelWidget(l)->setText(text); }
 QString Loader::label(Label l) const { return labelWidget(l)->text(); }
@@ -136,10 +133,7 @@ void Loader::setPlayListSelection(int index)
     PlayList->setCurrentRow(index);
 }
 
-int Loader::seekBarLengthTwips() const
-{
-    return SeekBack->width() * twipsPerPixel().width() - 60;
-}
+int Loader::seekBarLengthTwips() const { return SeekBack->width() * twipsPerPixel().width() - 60; }
 
 void Loader::setSeekFill(int twips)
 {
@@ -202,7 +196,7 @@ void Loader::messageBox(const QString &text, MessageIcon icon)
         messageHook(text);
         return;
     }
-    QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical
+    QMessageBox box(icon == MessageIcon::Error         ? QMessageBox::Critical
                     : icon == MessageIcon::Information ? QMessageBox::Information
                                                        : QMessageBox::NoIcon,
                     QStringLiteral("Tunewell"), text, QMessageBox::Ok, isVisible() ? this : nullptr);

@@ -40,7 +40,9 @@ FrmMiniBar::FrmMiniBar(App &app, QWidget &mainWindow, QMenu &options)
     // A tool window: no task-bar button of its own, and kept above the
     // other windows while it stands in for the main window.
     : QWidget(&mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      app_(app), main_(mainWindow), options_(options)
+      app_(app),
+      main_(mainWindow),
+      options_(options)
 {
     setObjectName(QStringLiteral("FrmMiniBar"));
     setAttribute(Qt::WA_QuitOnClose, false); // closing the bar never ends the program
@@ -183,10 +185,7 @@ void FrmMiniBar::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void FrmMiniBar::keyPressEvent(QKeyEvent *event)
-{
-    KeyPress(app_, virtualKeyCode(event->key(), event->modifiers()));
-}
+void FrmMiniBar::keyPressEvent(QKeyEvent *event) { KeyPress(app_, virtualKeyCode(event->key(), event->modifiers())); }
 
 void FrmMiniBar::keyReleaseEvent(QKeyEvent *event)
 {
@@ -205,10 +204,7 @@ void FrmMiniBar::mousePressEvent(QMouseEvent *event)
     act(backgroundMouseDown(event->button()), event->position().toPoint());
 }
 
-void FrmMiniBar::mouseDoubleClickEvent(QMouseEvent *)
-{
-    Unload();
-}
+void FrmMiniBar::mouseDoubleClickEvent(QMouseEvent *) { Unload(); }
 
 bool FrmMiniBar::eventFilter(QObject *watched, QEvent *event)
 {

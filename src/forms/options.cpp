@@ -55,8 +55,7 @@ QFont dialogFont()
 } // namespace
 
 Options::Options(App &app, QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      logic_(app)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), logic_(app)
 {
     setObjectName(QStringLiteral("Options"));
     setWindowTitle(QStringLiteral("选项设置"));

@@ -107,10 +107,7 @@ QAction *TagEd::action(const QString &name) const
     return findChild<QAction *>(name);
 }
 
-QMenu *TagEd::menu(const QString &name) const
-{
-    return findChild<QMenu *>(name);
-}
+QMenu *TagEd::menu(const QString &name) const { return findChild<QMenu *>(name); }
 
 CdlgEx &TagEd::folderDialog()
 {
@@ -123,9 +120,6 @@ CdlgEx &TagEd::folderDialog()
     return *folderDialog_;
 }
 
-void TagEd::keyPressEvent(QKeyEvent *event)
-{
-    emit keyDown(event);
-}
+void TagEd::keyPressEvent(QKeyEvent *event) { emit keyDown(event); }
 
 } // namespace tw

@@ -13,8 +13,7 @@ namespace tw {
 
 class Mp3File;
 
-class clsMP3
-{
+class clsMP3 {
 public:
     // Reads the tag, then the header. -1 when the file does not exist (a
     // folder or a device counts as not existing), else 0.

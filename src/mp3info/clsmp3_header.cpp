@@ -120,8 +120,8 @@ short clsMP3::DecodeHeader(const uint8_t header[4])
 
     // The texts are made once, at their widths: the player decodes a header
     // for every track.
-    static const QString kVersions[4] = {QStringLiteral("2.5"), QStringLiteral("-1 "),
-                                         QStringLiteral("2.0"), QStringLiteral("1.0")};
+    static const QString kVersions[4] = {QStringLiteral("2.5"), QStringLiteral("-1 "), QStringLiteral("2.0"),
+                                         QStringLiteral("1.0")};
     static const QString kLayers[4] = {QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("2"),
                                        QStringLiteral("1")};
     static const QString kRates[3][4] = {
@@ -186,7 +186,7 @@ QString clsMP3::LookUpBitRate(uint8_t b3) const
     const int index = (b3 >> 4) & 0x0F;
     if (index == 0 || index == 15)
         return fixedWidth(QStringLiteral("NA"), 3); // free format, or forbidden
-    const int layer = layer_.toInt(); // 1 to 3; the decoder has rejected "0"
+    const int layer = layer_.toInt();               // 1 to 3; the decoder has rejected "0"
     short kbps;
     if (mpegVersion_.startsWith(QLatin1String("1.0")))
         kbps = kMpeg1[layer - 1][index - 1];

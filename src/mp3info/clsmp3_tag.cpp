@@ -16,10 +16,7 @@ namespace {
 constexpr int64_t kTagSize = 128;
 
 // Bytes of a field: the text in the tag's code page, cut and blank-padded.
-QByteArray fitField(const QString &text, int width)
-{
-    return encodeAnsi(text, width).leftJustified(width, ' ', true);
-}
+QByteArray fitField(const QString &text, int width) { return encodeAnsi(text, width).leftJustified(width, ' ', true); }
 
 // Only blanks go: NULs and other padding some writers use stay visible.
 QString trimBlanks(const QString &text)
@@ -32,10 +29,7 @@ QString trimBlanks(const QString &text)
     return text.mid(from, to - from);
 }
 
-QString errorText(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err ? err : EIO));
-}
+QString errorText(int err) { return QString::fromLocal8Bit(std::strerror(err ? err : EIO)); }
 
 } // namespace
 
@@ -135,9 +129,11 @@ bool clsMP3::setFileAttributes(const QString &letters)
     }
     int wanted = 0;
     if (letters.toUpper() != QLatin1String("NORMAL")) {
-        static constexpr struct { char16_t set, keep; int bit; } kLetters[] = {
-            {u'R', u'r', AttrReadOnly}, {u'H', u'h', AttrHidden},
-            {u'S', u's', AttrSystem}, {u'A', u'a', AttrArchive}};
+        static constexpr struct {
+            char16_t set, keep;
+            int bit;
+        } kLetters[] = {
+            {u'R', u'r', AttrReadOnly}, {u'H', u'h', AttrHidden}, {u'S', u's', AttrSystem}, {u'A', u'a', AttrArchive}};
         for (const auto &l : kLetters) {
             if (letters.contains(QChar(l.set)))
                 wanted |= l.bit;

@@ -5,8 +5,7 @@
 
 namespace tw {
 
-class Mp3File
-{
+class Mp3File {
 public:
     enum Mode { ReadOnly, ReadWrite };
 

@@ -12,8 +12,7 @@ namespace tw {
 
 namespace {
 
-class Converter
-{
+class Converter {
 public:
     Converter(const char *to, const char *from) : cd_(::iconv_open(to, from)) {}
     ~Converter()
@@ -64,10 +63,7 @@ private:
     iconv_t cd_;
 };
 
-bool iconvKnows(const QByteArray &name)
-{
-    return Converter("UTF-8", name.constData()).ok();
-}
+bool iconvKnows(const QByteArray &name) { return Converter("UTF-8", name.constData()).ok(); }
 
 QByteArray localeName()
 {
@@ -101,8 +97,7 @@ std::optional<QByteArray> encodeIn(const QByteArray &codePage, const QString &te
 
 // The longest whole-character prefix of text whose encoding fits maxBytes.
 // Encoded lengths only grow with the prefix, so a binary search finds it.
-QByteArray cutToFit(const QString &text, qsizetype maxBytes,
-                    const std::function<QByteArray(const QString &)> &encode)
+QByteArray cutToFit(const QString &text, qsizetype maxBytes, const std::function<QByteArray(const QString &)> &encode)
 {
     const QList<qsizetype> ends = characterEnds(text);
     qsizetype lo = 0, hi = ends.size();
@@ -216,9 +211,8 @@ QByteArray encodeAnsi(const QString &text, qsizetype maxBytes)
         return {};
     const QByteArray codePage = ansiCodePage();
     if (encodeIn(codePage, text)) {
-        const QByteArray bytes = cutToFit(text, maxBytes, [&](const QString &part) {
-            return encodeIn(codePage, part).value_or(QByteArray());
-        });
+        const QByteArray bytes = cutToFit(
+            text, maxBytes, [&](const QString &part) { return encodeIn(codePage, part).value_or(QByteArray()); });
         // Code-page bytes that happen to be valid UTF-8 would read back as
         // other text; UTF-8 is then the only faithful form.
         const QString back = decodeAnsi(bytes);

@@ -19,30 +19,30 @@ constexpr unsigned long kFuse = 0x65735546;
 
 // Local disk file systems a program may be run from.
 constexpr unsigned long kLocalDisk[] = {
-    0xEF53,     // ext2, ext3, ext4
-    0x58465342, // xfs
-    0x9123683E, // btrfs
-    0xF2F52010, // f2fs
-    0x2FC12FC1, // zfs
-    0xCA451A4E, // bcachefs
-    0x794C7630, // overlay (containers, live systems)
-    0x3153464A, // jfs
-    0x52654973, // reiserfs
-    0x3434,     // nilfs2
-    0x4244,     // hfs
-    0x482B,     // hfsplus
-    0x4D44,     // vfat, msdos
-    0x2011BAB0, // exfat
-    0x5346544E, // ntfs
-    0x7366746E, // ntfs3
-    0x73717368, // squashfs (snaps, live images)
-    0xE0F5E1E2, // erofs
-    0x28CD3D45, // cramfs
-    0xF15F,     // ecryptfs (an encrypted home folder)
-    0x00011954, // ufs
-    0x7461636F, // ocfs2
-    0x01161970, // gfs2
-    0x137F, 0x138F, 0x2468, 0x2478, 0x4D5A, // minix
+    0xEF53,                                     // ext2, ext3, ext4
+    0x58465342,                                 // xfs
+    0x9123683E,                                 // btrfs
+    0xF2F52010,                                 // f2fs
+    0x2FC12FC1,                                 // zfs
+    0xCA451A4E,                                 // bcachefs
+    0x794C7630,                                 // overlay (containers, live systems)
+    0x3153464A,                                 // jfs
+    0x52654973,                                 // reiserfs
+    0x3434,                                     // nilfs2
+    0x4244,                                     // hfs
+    0x482B,                                     // hfsplus
+    0x4D44,                                     // vfat, msdos
+    0x2011BAB0,                                 // exfat
+    0x5346544E,                                 // ntfs
+    0x7366746E,                                 // ntfs3
+    0x73717368,                                 // squashfs (snaps, live images)
+    0xE0F5E1E2,                                 // erofs
+    0x28CD3D45,                                 // cramfs
+    0xF15F,                                     // ecryptfs (an encrypted home folder)
+    0x00011954,                                 // ufs
+    0x7461636F,                                 // ocfs2
+    0x01161970,                                 // gfs2
+    0x137F,     0x138F, 0x2468, 0x2478, 0x4D5A, // minix
 };
 constexpr unsigned long kNetwork[] = {
     0x6969,     // nfs
@@ -65,8 +65,7 @@ constexpr unsigned long kRam[] = {0x01021994 /* tmpfs */, 0x858458F6 /* ramfs */
 // FUSE file systems that reach over the network, by their mount type.
 const char *const kNetworkFuse[] = {"sshfs", "smb", "nfs", "davfs", "rclone", "s3fs", "gvfsd", "gcsfuse", "curlftpfs"};
 
-template <std::size_t N>
-bool among(unsigned long magic, const unsigned long (&table)[N])
+template <std::size_t N> bool among(unsigned long magic, const unsigned long (&table)[N])
 {
     for (unsigned long m : table)
         if (m == magic)

@@ -21,10 +21,10 @@ int DriveType(const QString &path);
 
 // What DriveType learns about the file system of an existing path.
 struct FileSystemFacts {
-    unsigned long magic = 0;  // statfs's f_type
-    QByteArray mountType;     // the mount's type in mountinfo: "fuse.sshfs", "fuseblk"
+    unsigned long magic = 0; // statfs's f_type
+    QByteArray mountType;    // the mount's type in mountinfo: "fuse.sshfs", "fuseblk"
     bool onBlockDevice = false;
-    bool removable = false;   // that block device says it is removable
+    bool removable = false; // that block device says it is removable
 };
 
 // The drive type those facts stand for.

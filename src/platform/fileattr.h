@@ -48,8 +48,7 @@ bool setFileAttributes(const QString &path, int attrs);
 // Makes a file writable by its owner for the lifetime of the object and puts
 // its exact permissions back afterwards, so that a read-only file can be
 // edited in place without its attributes changing.
-class TemporarilyWritable
-{
+class TemporarilyWritable {
 public:
     explicit TemporarilyWritable(const QString &path);
     ~TemporarilyWritable();

@@ -43,10 +43,7 @@ void updateDesktopDatabase(const QString &folder)
 
 } // namespace
 
-QString folderEntryPath()
-{
-    return applicationsFolder() + QStringLiteral("/tunewell-open-folder.desktop");
-}
+QString folderEntryPath() { return applicationsFolder() + QStringLiteral("/tunewell-open-folder.desktop"); }
 
 QString execArgument(const QString &argument)
 {
@@ -68,10 +65,18 @@ QString execArgument(const QString &argument)
     QString value;
     for (const QChar c : quoted) {
         switch (c.unicode()) {
-        case u'\\': value += QStringLiteral("\\\\"); break;
-        case u'\n': value += QStringLiteral("\\n"); break;
-        case u'\t': value += QStringLiteral("\\t"); break;
-        case u'\r': value += QStringLiteral("\\r"); break;
+        case u'\\':
+            value += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            value += QStringLiteral("\\n");
+            break;
+        case u'\t':
+            value += QStringLiteral("\\t");
+            break;
+        case u'\r':
+            value += QStringLiteral("\\r");
+            break;
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0x7f)
                 return {};
@@ -95,17 +100,17 @@ bool writeFolderEntry(const QString &programPath)
         qCWarning(lcSettings) << "cannot write" << file.fileName() << file.errorString();
         return false;
     }
-    const QString entry = QStringLiteral(
-        "[Desktop Entry]\n"
-        "# Written by Tunewell's options dialog; clearing its box removes it.\n"
-        "Type=Application\n"
-        "Name=Tunewell\n"
-        "Comment=Play the albums in this folder\n"
-        "Icon=tunewell\n"
-        "Exec=%1 %f\n"
-        "Terminal=false\n"
-        "NoDisplay=true\n"
-        "MimeType=inode/directory;\n").arg(exec);
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "# Written by Tunewell's options dialog; clearing its box removes it.\n"
+                                         "Type=Application\n"
+                                         "Name=Tunewell\n"
+                                         "Comment=Play the albums in this folder\n"
+                                         "Icon=tunewell\n"
+                                         "Exec=%1 %f\n"
+                                         "Terminal=false\n"
+                                         "NoDisplay=true\n"
+                                         "MimeType=inode/directory;\n")
+                              .arg(exec);
     file.write(entry.toUtf8());
     if (!file.commit()) {
         qCWarning(lcSettings) << "cannot write" << file.fileName() << file.errorString();

@@ -28,10 +28,7 @@ bool ItemReader::fillLine()
     return true;
 }
 
-bool ItemReader::atEnd() const
-{
-    return !haveLine_ && device_.atEnd();
-}
+bool ItemReader::atEnd() const { return !haveLine_ && device_.atEnd(); }
 
 QString ItemReader::nextItem()
 {

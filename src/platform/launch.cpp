@@ -45,8 +45,7 @@ bool launchDetached(const QString &program, const QList<QByteArray> &args)
         ::_exit(child < 0 ? 1 : 0);
     }
     int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

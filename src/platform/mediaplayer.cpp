@@ -24,7 +24,8 @@ MediaPlayer::MediaPlayer(QObject *parent) : QObject(parent)
 {
     // The engine calls back on its own thread: hand every event to ours.
     engine_ = std::make_unique<audio::Engine>(chosenBackend(), [this](const audio::EngineEvent &event) {
-        QMetaObject::invokeMethod(this, [this, event] { onEngineEvent(event); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, event] { onEngineEvent(event); }, Qt::QueuedConnection);
     });
 }
 
@@ -49,8 +50,8 @@ void MediaPlayer::pushTarget()
     t.startPos = startPos_;
     // A file that has followed sounds on while its end event is handled.
     t.mode = state_ == Playing || followed_ ? audio::Mode::Playing
-             : state_ == Paused              ? audio::Mode::Paused
-                                              : audio::Mode::Stopped;
+             : state_ == Paused             ? audio::Mode::Paused
+                                            : audio::Mode::Stopped;
     t.rate = rate_;
     t.volume = volume_;
     t.balance = balance_;
@@ -122,7 +123,7 @@ void MediaPlayer::setFileName(const QString &path)
         const bool prepared = path == nextName_ && nextGen_ != 0;
         fileName_ = path;
         open_ = true;
-        duration_ = -1.0;  // known when NewStream comes
+        duration_ = -1.0; // known when NewStream comes
         startPos_ = 0.0;
         gen_ = prepared ? nextGen_ : newId();
         epoch_ = newId();
@@ -156,7 +157,7 @@ double MediaPlayer::CurrentPosition() const
         return pausedPos_;
     double heard = 0.0;
     if (!engine_->heardPosition(gen_, epoch_, &heard))
-        return startPos_;  // the engine has not got there yet
+        return startPos_; // the engine has not got there yet
     if (duration_ >= 0.0)
         heard = std::min(heard, std::max(duration_, startPos_));
     return heard;
@@ -167,7 +168,7 @@ void MediaPlayer::setCurrentPosition(double seconds)
     if (!open_ || !std::isfinite(seconds))
         return;
     if (followed_ && seconds <= 0)
-        return;  // the file that has just followed is at its start already
+        return; // the file that has just followed is at its start already
     followed_ = false;
     startPos_ = std::max(0.0, seconds);
     pausedPos_ = startPos_;
@@ -203,9 +204,9 @@ void MediaPlayer::Play()
     if (!open_ || state_ == Playing)
         return;
     if (followed_) {
-        followed_ = false;  // it sounds already: carry on
+        followed_ = false; // it sounds already: carry on
     } else if (state_ == Stopped) {
-        epoch_ = newId();  // start afresh from the stopped position
+        epoch_ = newId(); // start afresh from the stopped position
     }
     setState(Playing);
     pushTarget();
@@ -246,7 +247,7 @@ void MediaPlayer::endTrack()
 void MediaPlayer::onNextHeard(const audio::EngineEvent &event)
 {
     if (event.fromGen != gen_ || event.fromEpoch != epoch_)
-        return;  // the open file has changed or moved since
+        return; // the open file has changed or moved since
     if (event.gen != nextGen_ || state_ == Stopped) {
         // Not the file wanted next after all: the end, as without it.
         endTrack();
@@ -280,7 +281,7 @@ void MediaPlayer::onEngineEvent(const audio::EngineEvent &event)
         return;
     }
     if (event.gen != gen_)
-        return;  // about a file that is no longer open
+        return; // about a file that is no longer open
     switch (event.kind) {
     case audio::EngineEvent::StreamReady:
         duration_ = event.duration;

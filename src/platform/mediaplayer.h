@@ -34,7 +34,7 @@ namespace tw {
 namespace audio {
 class Engine;
 struct EngineEvent;
-}
+} // namespace audio
 
 class MediaPlayer : public QObject {
     Q_OBJECT
@@ -75,9 +75,9 @@ public:
     int PlayState() const;
     bool Mute() const;
     void setMute(bool mute);
-    void Play();  // also resumes from pause
+    void Play(); // also resumes from pause
     void Pause();
-    void Stop();  // position 0
+    void Stop(); // position 0
 
 signals:
     void PlayStateChange(int oldState, int newState);
@@ -96,11 +96,11 @@ private:
     void closeFile();
 
     std::unique_ptr<audio::Engine> engine_;
-    quint64 serial_ = 0;     // hands out generations and epochs
+    quint64 serial_ = 0; // hands out generations and epochs
     QString fileName_;
     bool open_ = false;
-    quint64 gen_ = 0;        // one per file opened or closed
-    quint64 epoch_ = 0;      // one per jump of the position (open, seek, stop, start)
+    quint64 gen_ = 0;   // one per file opened or closed
+    quint64 epoch_ = 0; // one per jump of the position (open, seek, stop, start)
     double duration_ = -1.0;
     int state_ = Stopped;
     double startPos_ = 0.0;  // where the engine starts after the last jump
@@ -110,7 +110,7 @@ private:
     bool mute_ = false;
     double rate_ = 1.0;
     double property15_ = 0.0;
-    QString nextName_;       // set by setNextFileName, dropped by setFileName
+    QString nextName_; // set by setNextFileName, dropped by setFileName
     quint64 nextGen_ = 0;
     quint64 nextEpoch_ = 0;
     // The next file has followed and sounds, and its end event has not been

@@ -25,15 +25,9 @@ QString folderForm(const QString &path)
     return p.isEmpty() ? QString(kSep) : p;
 }
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool endsWithNoCase(const QString &text, const QString &suffix)
-{
-    return text.endsWith(suffix, Qt::CaseInsensitive);
-}
+bool endsWithNoCase(const QString &text, const QString &suffix) { return text.endsWith(suffix, Qt::CaseInsensitive); }
 
 bool lessNoCaseView(QStringView a, QStringView b)
 {

@@ -87,10 +87,7 @@ QString quoted(const QString &text)
     return u'"' + out + u'"';
 }
 
-QString hexBytes(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex(','));
-}
+QString hexBytes(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex(',')); }
 
 QByteArray utf16le(const QString &text)
 {
@@ -183,9 +180,12 @@ std::optional<RegValue> parseData(QStringView data, const QList<QStringView> &li
 QString hiveName(Hive hive)
 {
     switch (hive) {
-    case HKEY_CLASSES_ROOT: return QStringLiteral("HKEY_CLASSES_ROOT");
-    case HKEY_CURRENT_USER: return QStringLiteral("HKEY_CURRENT_USER");
-    case HKEY_LOCAL_MACHINE: return QStringLiteral("HKEY_LOCAL_MACHINE");
+    case HKEY_CLASSES_ROOT:
+        return QStringLiteral("HKEY_CLASSES_ROOT");
+    case HKEY_CURRENT_USER:
+        return QStringLiteral("HKEY_CURRENT_USER");
+    case HKEY_LOCAL_MACHINE:
+        return QStringLiteral("HKEY_LOCAL_MACHINE");
     }
     return {};
 }
@@ -318,8 +318,7 @@ bool RegTree::eraseTree(const QString &full)
 std::optional<RegTree> parseRegFile(const QByteArray &bytes)
 {
     const bool wide = bytes.startsWith("\xFF\xFE");
-    QStringDecoder decode(wide ? QStringDecoder::Utf16LE : QStringDecoder::Utf8,
-                          QStringDecoder::Flag::Stateless);
+    QStringDecoder decode(wide ? QStringDecoder::Utf16LE : QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decode(bytes.mid(wide ? 2 : bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0));
     if (decode.hasError() || text.contains(QChar(0)))
         return std::nullopt;

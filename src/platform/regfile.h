@@ -72,20 +72,14 @@ private:
         RegValue value;
         QStringList comments;
         qint64 order = 0; // place in the key, for writing
-        bool operator==(const Entry &o) const
-        {
-            return name == o.name && value == o.value && comments == o.comments;
-        }
+        bool operator==(const Entry &o) const { return name == o.name && value == o.value && comments == o.comments; }
     };
     struct Key {
         QString path; // full path as first spelt, hive name first
         QStringList comments;
         QHash<QString, Entry> values; // by case-folded name
         qint64 nextOrder = 0;
-        bool operator==(const Key &o) const
-        {
-            return path == o.path && comments == o.comments && values == o.values;
-        }
+        bool operator==(const Key &o) const { return path == o.path && comments == o.comments && values == o.values; }
         void put(const QString &name, const RegValue &value, const QStringList &comments = {});
     };
     Key *ensureKey(const QString &fullPath);
@@ -93,7 +87,7 @@ private:
     // Removes a key with every key below it; false when there is none.
     bool eraseTree(const QString &fullPath);
 
-    QMap<QString, Key> keys_; // by case-folded full path
+    QMap<QString, Key> keys_;     // by case-folded full path
     QStringList closingComments_; // after the last value
 };
 

@@ -38,8 +38,7 @@ public:
         if (fd_ < 0)
             fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         int rc = -1;
-        while (fd_ >= 0 && (rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-        }
+        while (fd_ >= 0 && (rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {}
         if (fd_ >= 0 && rc != 0) {
             ::close(fd_);
             fd_ = -1;
@@ -153,7 +152,9 @@ bool setAside(const QString &path)
         return true;
     }
     sayOnce(path, QStringLiteral("tunewell: the registry file %1 could not be read nor moved aside; "
-                                 "settings will not be saved\n").arg(path).toLocal8Bit());
+                                 "settings will not be saved\n")
+                      .arg(path)
+                      .toLocal8Bit());
     return false;
 }
 
@@ -245,22 +246,19 @@ bool Registry::warnIfUnwritable() const
     if (problem.isEmpty())
         return true;
     sayOnce(path_, QStringLiteral("tunewell: the registry file %1 %2; settings will not be saved\n")
-                        .arg(path_, problem).toLocal8Bit());
+                       .arg(path_, problem)
+                       .toLocal8Bit());
     return false;
 }
 
-bool Registry::openKey(Hive hive, const QString &key) const
-{
-    return contents().hasKey(hive, key);
-}
+bool Registry::openKey(Hive hive, const QString &key) const { return contents().hasKey(hive, key); }
 
 std::optional<RegValue> Registry::queryValue(Hive hive, const QString &key, const QString &name) const
 {
     return contents().value(hive, key, name);
 }
 
-template <typename Change>
-bool Registry::update(Change change)
+template <typename Change> bool Registry::update(Change change)
 {
     if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
         return false;

@@ -59,9 +59,9 @@ FileContents readRegularFile(const QString &path, std::int64_t maxBytes)
     const int fd = openRegularFile(path, O_RDONLY, &stamp);
     if (fd < 0) {
         out.error = errno;
-        out.status = errno == ENOENT || errno == ENOTDIR ? FileContents::Missing
-                   : errno == EISDIR || errno == EINVAL  ? FileContents::NotAFile
-                                                         : FileContents::Unreadable;
+        out.status = errno == ENOENT || errno == ENOTDIR  ? FileContents::Missing
+                     : errno == EISDIR || errno == EINVAL ? FileContents::NotAFile
+                                                          : FileContents::Unreadable;
         return out;
     }
     if (stamp.size > maxBytes) {

@@ -26,7 +26,9 @@ xcb_connection_t *connection()
 class Bitmap {
 public:
     Bitmap(const xcb_setup_t &setup, int width, int height)
-        : width_(width), height_(height), unit_(setup.bitmap_format_scanline_unit),
+        : width_(width),
+          height_(height),
+          unit_(setup.bitmap_format_scanline_unit),
           lsbBits_(setup.bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST),
           lsbBytes_(setup.image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST)
     {

@@ -30,9 +30,9 @@ QString composeNote()
 {
     const QString author = QString::fromUtf8(kAuthor);
     return QStringLiteral("本汉化版由 %1 (%2) 制作，谢谢使用！欢迎访问网站，了解我们的其他作品。")
-               .arg(QString::fromUtf8(kStudio), author) +
-           u'\n' + QStringLiteral("如你在使用中有任意建议或意见,请致信给:") + u'\n' + QString(35, u' ') +
-           QString::fromUtf8(kSignature);
+               .arg(QString::fromUtf8(kStudio), author)
+           + u'\n' + QStringLiteral("如你在使用中有任意建议或意见,请致信给:") + u'\n' + QString(35, u' ')
+           + QString::fromUtf8(kSignature);
 }
 
 } // namespace
@@ -77,9 +77,6 @@ AboutTexts AboutLoad(PlayerState &st, const QString &programDir)
 
 void AboutUnload(PlayerState &st) { st.AboutOpen = false; }
 
-void openAboutLink(const QUrl &url)
-{
-    QDesktopServices::openUrl(url);
-}
+void openAboutLink(const QUrl &url) { QDesktopServices::openUrl(url); }
 
 } // namespace tw

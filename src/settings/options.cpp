@@ -12,10 +12,7 @@
 
 namespace tw {
 
-int styleButtonOf(int option)
-{
-    return option >= -1 && option <= 2 ? option + 1 : -1;
-}
+int styleButtonOf(int option) { return option >= -1 && option <= 2 ? option + 1 : -1; }
 
 void OptionsLogic::Load(const std::function<void(const OptionsView &)> &fill)
 {

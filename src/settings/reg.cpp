@@ -30,10 +30,7 @@ QString toText(const QVariant &value)
 
 } // namespace
 
-void DeleteRegKey(Hive hive, const QString &key)
-{
-    Registry().deleteKey(hive, key);
-}
+void DeleteRegKey(Hive hive, const QString &key) { Registry().deleteKey(hive, key); }
 
 void SetRegValue(Hive hive, const QString &key, const QString &name, quint32 type, const QVariant &value)
 {
@@ -49,10 +46,7 @@ void SetRegValue(Hive hive, const QString &key, const QString &name, quint32 typ
     reg.flush();
 }
 
-void WarnIfRegistryUnwritable()
-{
-    Registry().warnIfUnwritable();
-}
+void WarnIfRegistryUnwritable() { Registry().warnIfUnwritable(); }
 
 QString GetRegValue(Hive hive, const QString &key, const QString &name)
 {

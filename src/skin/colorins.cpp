@@ -12,9 +12,17 @@ namespace tw {
 namespace {
 
 constexpr std::array<const char *, kColourKeyCount> kKeyNames{
-    "[ALBUM]", "[TRACKNAME]", "[TRACK_OF_]", "[TIME_IN]", "[TIME_OUT]",
-    "[KBPS_LABEL]", "[KBPS]", "[KHZ_LABEL]", "[KHZ]",
-    "[PLAYLIST_BACKGROUND]", "[PLAYLIST_FOREGROUND]",
+    "[ALBUM]",
+    "[TRACKNAME]",
+    "[TRACK_OF_]",
+    "[TIME_IN]",
+    "[TIME_OUT]",
+    "[KBPS_LABEL]",
+    "[KBPS]",
+    "[KHZ_LABEL]",
+    "[KHZ]",
+    "[PLAYLIST_BACKGROUND]",
+    "[PLAYLIST_FOREGROUND]",
 };
 
 // A colour file is a few hundred bytes; one beyond this is something else.
@@ -31,7 +39,6 @@ QByteArray trimBlanks(QByteArray text)
         --e;
     return text.mid(b, e - b);
 }
-
 
 int keyIndex(const QByteArray &item)
 {
@@ -50,10 +57,7 @@ QColor toQColor(SkinColour colour)
     return QColor(int(colour & 0xFF), int(colour >> 8 & 0xFF), int(colour >> 16 & 0xFF));
 }
 
-SkinColour fromQColor(const QColor &colour)
-{
-    return skinRgb(colour.red(), colour.green(), colour.blue());
-}
+SkinColour fromQColor(const QColor &colour) { return skinRgb(colour.red(), colour.green(), colour.blue()); }
 
 SkinColours SkinColours::defaults()
 {

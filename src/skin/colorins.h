@@ -14,9 +14,17 @@ using SkinColour = std::uint32_t;
 
 // In the order the reader tests the keys.
 enum class ColourKey {
-    Album, TrackName, TrackOf, TimeIn, TimeOut,
-    KbpsLabel, Kbps, KhzLabel, Khz,
-    PlaylistBackground, PlaylistForeground,
+    Album,
+    TrackName,
+    TrackOf,
+    TimeIn,
+    TimeOut,
+    KbpsLabel,
+    Kbps,
+    KhzLabel,
+    Khz,
+    PlaylistBackground,
+    PlaylistForeground,
 };
 constexpr int kColourKeyCount = 11;
 

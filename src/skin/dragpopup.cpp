@@ -35,8 +35,8 @@ protected:
             }
             if (!(me->buttons() & Qt::LeftButton)) {
                 finish();
-            } else if ((me->globalPosition().toPoint() - start_).manhattanLength() >=
-                       QGuiApplication::styleHints()->startDragDistance()) {
+            } else if ((me->globalPosition().toPoint() - start_).manhattanLength()
+                       >= QGuiApplication::styleHints()->startDragDistance()) {
                 // The move starts from where the toolkit thinks the window
                 // stands; a window manager that reparents a new window can
                 // leave that stale, and the window would jump by its own

@@ -60,10 +60,7 @@ void FaceCanvas::paintStartingFaces()
     report(image_.rect());
 }
 
-const QImage &FaceCanvas::face(Face face, int index) const
-{
-    return faces_[static_cast<int>(face)][index ? 1 : 0];
-}
+const QImage &FaceCanvas::face(Face face, int index) const { return faces_[static_cast<int>(face)][index ? 1 : 0]; }
 
 void FaceCanvas::RestorePlate(HotSpot hotSpot, int width, int height)
 {

@@ -10,11 +10,11 @@
 namespace tw {
 
 struct SkinLayout {
-    QSize window;     // the plate's size
+    QSize window; // the plate's size
     QRect imgCover;
     QRect playList;
     QRect seekBack;
-    QRect imgSeek;    // inside SeekBack, at its full width (the play position narrows it)
+    QRect imgSeek; // inside SeekBack, at its full width (the play position narrows it)
     std::array<QRect, kLabelCount> labels{};
     std::array<QRect, kHotSpotCount> hotSpots{};
 

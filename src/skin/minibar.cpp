@@ -20,10 +20,7 @@ const std::array<MiniButtonSpec, kMiniButtons> &miniButtonTable()
     return table;
 }
 
-const MiniButtonSpec &miniButtonSpec(MiniButton button)
-{
-    return miniButtonTable()[static_cast<int>(button)];
-}
+const MiniButtonSpec &miniButtonSpec(MiniButton button) { return miniButtonTable()[static_cast<int>(button)]; }
 
 BarAction buttonMouseDown(MiniButton button, Qt::MouseButton mouse)
 {

@@ -59,12 +59,12 @@ QPoint mainWindowPlace(const QRect &bar, QSize mainWindow, int screenHeight);
 
 // What the bar takes from the main window each time it loads.
 struct MiniBarSource {
-    QRect window;       // the main window's place and size
-    QImage rollup;      // the skin's bar picture ("rollup.bmp")
-    QColor timeColour;  // the main window's elapsed-time colour
-    QCursor pointer;    // the main window's own pointer
+    QRect window;                                     // the main window's place and size
+    QImage rollup;                                    // the skin's bar picture ("rollup.bmp")
+    QColor timeColour;                                // the main window's elapsed-time colour
+    QCursor pointer;                                  // the main window's own pointer
     std::array<QCursor, kMiniButtons> buttonPointers; // by miniButtonTable()'s pointerOf
-    QString caption;    // the main window's caption
+    QString caption;                                  // the main window's caption
 };
 
 // The bar window as loading sets it up, one step per call.

@@ -17,8 +17,7 @@ namespace {
 // Writes the runs of non-key pixels of one row to out as [start, end)
 // pairs and returns how many numbers it wrote (at most width + 1). An RGB32
 // image always has 0xFF in its alpha byte, so its pixels are compared whole.
-template <bool IgnoreAlpha>
-int rowRuns(const QRgb *row, int width, QRgb key, int *out)
+template <bool IgnoreAlpha> int rowRuns(const QRgb *row, int width, QRgb key, int *out)
 {
     // Boundaries alternate between the start and the end of a run, so each
     // is simply written down; an odd count means a run is open.
@@ -42,10 +41,10 @@ int rowRuns(const QRgb *row, int width, QRgb key, int *out)
         } else if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(k0, k1), _mm_and_si128(k2, k3))) == 0xFFFF) {
             continue;
         }
-        const unsigned isKey = unsigned(_mm_movemask_ps(_mm_castsi128_ps(k0))) |
-                               unsigned(_mm_movemask_ps(_mm_castsi128_ps(k1))) << 4 |
-                               unsigned(_mm_movemask_ps(_mm_castsi128_ps(k2))) << 8 |
-                               unsigned(_mm_movemask_ps(_mm_castsi128_ps(k3))) << 12;
+        const unsigned isKey = unsigned(_mm_movemask_ps(_mm_castsi128_ps(k0)))
+                               | unsigned(_mm_movemask_ps(_mm_castsi128_ps(k1))) << 4
+                               | unsigned(_mm_movemask_ps(_mm_castsi128_ps(k2))) << 8
+                               | unsigned(_mm_movemask_ps(_mm_castsi128_ps(k3))) << 12;
         const unsigned opaque = ~isKey & 0xFFFFu;
         unsigned change = (opaque ^ ((opaque << 1) | (inRun ? 1u : 0u))) & 0xFFFFu;
         while (change) {

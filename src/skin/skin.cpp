@@ -9,10 +9,7 @@
 
 // The built-in pictures live in a static library; naming their initialiser
 // here keeps the linker from dropping them.
-static void initDefaultSkinResources()
-{
-    Q_INIT_RESOURCE(tw_default_skin);
-}
+static void initDefaultSkinResources() { Q_INIT_RESOURCE(tw_default_skin); }
 
 namespace tw {
 
@@ -56,10 +53,7 @@ Skin defaultSkin()
     return skin;
 }
 
-QString skinFolderOf(const QString &programFolder)
-{
-    return FixPath(programFolder) + QStringLiteral("skin/");
-}
+QString skinFolderOf(const QString &programFolder) { return FixPath(programFolder) + QStringLiteral("skin/"); }
 
 void LoadSkin(const QString &skinFolder, Skin &skin)
 {
@@ -111,9 +105,10 @@ QCursor skinCursor(const QImage &icon)
 {
     if (icon.isNull())
         return QCursor(Qt::ArrowCursor);
-    const QImage picture = icon.width() > kMaxCursorSize || icon.height() > kMaxCursorSize
-        ? icon.scaled(kMaxCursorSize, kMaxCursorSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-        : icon;
+    const QImage picture =
+        icon.width() > kMaxCursorSize || icon.height() > kMaxCursorSize
+            ? icon.scaled(kMaxCursorSize, kMaxCursorSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : icon;
     return QCursor(QPixmap::fromImage(picture), picture.width() / 2, picture.height() / 2);
 }
 

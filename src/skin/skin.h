@@ -26,12 +26,12 @@ enum SkinIcon : int {
 };
 
 struct Skin {
-    QImage topBar;   // "buttons.bmp": fourteen 10 x 10 faces
-    QImage buttons;  // "controls.bmp": nine 24 x 12 faces in two rows
-    QImage plate;    // "plate.bmp": the main window
-    QImage rollup;   // "rollup.bmp": the mini bar
-    QImage seekBack; // "seekback.bmp": seek bar background
-    QImage seekFore; // "seekfore.bmp": seek bar fill
+    QImage topBar;                        // "buttons.bmp": fourteen 10 x 10 faces
+    QImage buttons;                       // "controls.bmp": nine 24 x 12 faces in two rows
+    QImage plate;                         // "plate.bmp": the main window
+    QImage rollup;                        // "rollup.bmp": the mini bar
+    QImage seekBack;                      // "seekback.bmp": seek bar background
+    QImage seekFore;                      // "seekfore.bmp": seek bar fill
     std::array<QImage, kSkinIcons> icons; // "icon0.ico".."icon5.ico"; null when absent
     SkinColours colours = SkinColours::defaults();
 };

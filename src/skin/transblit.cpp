@@ -10,18 +10,23 @@ namespace {
 bool clip(const QImage &dst, int &dx, int &dy, const QImage &src, int &sx, int &sy, int &w, int &h)
 {
     auto clipAxis = [](int &d, int &s, int &len, int dLimit, int sLimit) {
-        if (d < 0) { s -= d; len += d; d = 0; }
-        if (s < 0) { d -= s; len += s; s = 0; }
+        if (d < 0) {
+            s -= d;
+            len += d;
+            d = 0;
+        }
+        if (s < 0) {
+            d -= s;
+            len += s;
+            s = 0;
+        }
         len = qMin(len, qMin(dLimit - d, sLimit - s));
         return len > 0;
     };
     return clipAxis(dx, sx, w, dst.width(), src.width()) && clipAxis(dy, sy, h, dst.height(), src.height());
 }
 
-bool isPaintFormat(const QImage &image)
-{
-    return image.format() == QImage::Format_RGB32;
-}
+bool isPaintFormat(const QImage &image) { return image.format() == QImage::Format_RGB32; }
 
 } // namespace
 

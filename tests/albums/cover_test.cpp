@@ -10,8 +10,8 @@ using test::near;
 
 namespace {
 
-const QRgb kRed = qRgb(220, 0, 0), kBlue = qRgb(0, 0, 220), kYellow = qRgb(220, 220, 0),
-           kGrey = qRgb(120, 120, 120), kUser = qRgb(0, 150, 0);
+const QRgb kRed = qRgb(220, 0, 0), kBlue = qRgb(0, 0, 220), kYellow = qRgb(220, 220, 0), kGrey = qRgb(120, 120, 120),
+           kUser = qRgb(0, 150, 0);
 
 class Cover : public test::WallpaperFixture {
 public:
@@ -44,25 +44,34 @@ TEST_F(Cover, SearchAndWallpaperTable)
         QString album;
         bool option;
         int styleOpt;
-        QRgb cover;       // 0: the built-in disc
-        QString desktop;  // the file the desktop shows, or user
-        QString style;    // "WallpaperStyle/TileWallpaper" afterwards
-        QRgb root;        // the root's colour: 0 when Tunewell left it alone
+        QRgb cover;      // 0: the built-in disc
+        QString desktop; // the file the desktop shows, or user
+        QString style;   // "WallpaperStyle/TileWallpaper" afterwards
+        QRgb root;       // the root's colour: 0 when Tunewell left it alone
     } cases[] = {
         {"front.jpg is the cover, its bitmap twin the wallpaper",
-         [](Cover &t) { t.picture("Jazz/front.jpg", kRed); t.picture("Jazz/front.bmp", kBlue); },
+         [](Cover &t) {
+             t.picture("Jazz/front.jpg", kRed);
+             t.picture("Jazz/front.bmp", kBlue);
+         },
          "Jazz", true, 2, kRed, "Jazz/front.bmp", "2/0", kBlue},
         {"cover_front.jpg alone: the user's wallpaper", [](Cover &t) { t.picture("Jazz/cover_front.jpg", kRed); },
          "Jazz", true, 2, kRed, user, "0/1", 0},
-        {"FRONT.BMP: the pattern ignores case, the name keeps it",
-         [](Cover &t) { t.picture("Jazz/FRONT.BMP", kBlue); }, "Jazz", true, 1, kBlue, "Jazz/FRONT.BMP", "1/0", kBlue},
+        {"FRONT.BMP: the pattern ignores case, the name keeps it", [](Cover &t) { t.picture("Jazz/FRONT.BMP", kBlue); },
+         "Jazz", true, 1, kBlue, "Jazz/FRONT.BMP", "1/0", kBlue},
         {"folder.jpg is no cover", [](Cover &t) { t.picture("Jazz/folder.jpg", kRed); }, "Jazz", true, 2, 0, user,
          "0/1", 0},
         {"the root's picture comes before the album's own",
-         [](Cover &t) { t.picture("front.bmp", kYellow); t.picture("Jazz/front.bmp", kRed); }, "Jazz", true, 0,
-         kYellow, "front.bmp", "0/0", kYellow},
+         [](Cover &t) {
+             t.picture("front.bmp", kYellow);
+             t.picture("Jazz/front.bmp", kRed);
+         },
+         "Jazz", true, 0, kYellow, "front.bmp", "0/0", kYellow},
         {"the artist's picture comes before the album's",
-         [](Cover &t) { t.picture("Miles/frt.bmp", kBlue); t.picture("Miles/Kind of Blue/front.bmp", kRed); },
+         [](Cover &t) {
+             t.picture("Miles/frt.bmp", kBlue);
+             t.picture("Miles/Kind of Blue/front.bmp", kRed);
+         },
          "Miles/Kind of Blue", true, 2, kBlue, "Miles/frt.bmp", "2/0", kBlue},
         {"an album that is the root itself", [](Cover &t) { t.picture("front.bmp", kBlue); }, "", true, 2, kBlue,
          "front.bmp", "2/0", kBlue},
@@ -78,8 +87,11 @@ TEST_F(Cover, SearchAndWallpaperTable)
          },
          "Jazz", false, 2, kYellow, user, "0/1", 0},
         {"the patterns' order before the names' order",
-         [](Cover &t) { t.picture("Jazz/a_frt.jpg", kRed); t.picture("Jazz/z_front.jpg", kBlue); }, "Jazz", false, 2,
-         kBlue, user, "0/1", 0},
+         [](Cover &t) {
+             t.picture("Jazz/a_frt.jpg", kRed);
+             t.picture("Jazz/z_front.jpg", kBlue);
+         },
+         "Jazz", false, 2, kBlue, user, "0/1", 0},
         {"a folder, a pipe and a hidden file of the right name are no pictures",
          [](Cover &t) {
              t.folder("Jazz/front.jpg");
@@ -105,11 +117,17 @@ TEST_F(Cover, SearchAndWallpaperTable)
          },
          "Jazz", true, 2, 0, user, "0/1", 0},
         {"an album nine levels down: the whole chain up to the root",
-         [](Cover &t) { t.picture("1/2/3/4/5/6/7/8/front.bmp", kBlue); t.picture("1/2/3/4/5/6/7/8/9/front.jpg", kRed); },
+         [](Cover &t) {
+             t.picture("1/2/3/4/5/6/7/8/front.bmp", kBlue);
+             t.picture("1/2/3/4/5/6/7/8/9/front.jpg", kRed);
+         },
          "1/2/3/4/5/6/7/8/9", true, 2, kBlue, "1/2/3/4/5/6/7/8/front.bmp", "2/0", kBlue},
         {"the root's picture for an album nine levels down",
-         [](Cover &t) { t.picture("frt.jpg", kGrey); t.folder("1/2/3/4/5/6/7/8/9"); }, "1/2/3/4/5/6/7/8/9", true, 2,
-         kGrey, user, "0/1", 0},
+         [](Cover &t) {
+             t.picture("frt.jpg", kGrey);
+             t.folder("1/2/3/4/5/6/7/8/9");
+         },
+         "1/2/3/4/5/6/7/8/9", true, 2, kGrey, user, "0/1", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,7 +187,8 @@ TEST_F(Cover, CandidateFolders)
         {"/music", "/music", {"/music/"}},
         {"/", "/Jazz", {"/", "/Jazz/"}},
         {"/", "/", {"/"}},
-        {"/m", "/m/1/2/3/4/5/6/7/8/9",
+        {"/m",
+         "/m/1/2/3/4/5/6/7/8/9",
          {"/m/1/2/3/4/5/6/7/8/", "/m/1/2/3/4/5/6/7/", "/m/1/2/3/4/5/6/", "/m/1/2/3/4/5/", "/m/1/2/3/4/", "/m/1/2/3/",
           "/m/1/2/", "/m/1/", "/m/", "/m/1/2/3/4/5/6/7/8/9/"}},
     };

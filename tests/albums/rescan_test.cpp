@@ -43,9 +43,9 @@ protected:
     CdlgEx &dialog() { return loader->menus()->folderDialog(); }
     bool plays(int album, int track)
     {
-        return test::waitFor([&] {
-            return where() == std::make_pair(album, track) && player.PlayState() == MediaPlayer::Playing;
-        }, 5000);
+        return test::waitFor(
+            [&] { return where() == std::make_pair(album, track) && player.PlayState() == MediaPlayer::Playing; },
+            5000);
     }
     QString playing() const { return player.FileName(); }
 
@@ -96,8 +96,10 @@ TEST_F(ReScan, EveryModeGoesOffAndTheNewFirstAlbumPlays)
     EXPECT_FALSE(app->st.IntroOn);
     EXPECT_FALSE(app->st.RepeatOn);
     EXPECT_FALSE(player.Mute());
-    for (const auto &[spot, face] : {std::pair{HotSpot::HsRandom, Face::Prandom}, {HotSpot::HsIntro, Face::Pintro},
-                                     {HotSpot::HsRepeat, Face::Prepeat}, {HotSpot::HsMute, Face::Pmute}})
+    for (const auto &[spot, face] : {std::pair{HotSpot::HsRandom, Face::Prandom},
+                                     {HotSpot::HsIntro, Face::Pintro},
+                                     {HotSpot::HsRepeat, Face::Prepeat},
+                                     {HotSpot::HsMute, Face::Pmute}})
         EXPECT_TRUE(showsFace(spot, face, 0)) << int(spot);
     EXPECT_TRUE(plays(0, 0));
     EXPECT_EQ(playing(), other.path("x") + "/01.mp3");
@@ -179,8 +181,8 @@ protected:
     // rendered ahead, which is let go by.
     bool record()
     {
-        recorder.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100",
-                                 "--channels=2", "--latency-msec=10"});
+        recorder.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+                                 "--latency-msec=10"});
         if (!recorder.waitForStarted(5000))
             return false;
         test::waitFor([] { return false; }, 2200);
@@ -190,14 +192,16 @@ protected:
     // Loud samples in what was recorded since the last look.
     bool heardWithin(int ms)
     {
-        return test::waitFor([&] {
-            const QByteArray pcm = recorder.readAllStandardOutput();
-            const auto *s = reinterpret_cast<const qint16 *>(pcm.constData());
-            for (qsizetype i = 0; i < pcm.size() / 2; ++i)
-                if (std::abs(int(s[i])) > 3000)
-                    return true;
-            return false;
-        }, ms);
+        return test::waitFor(
+            [&] {
+                const QByteArray pcm = recorder.readAllStandardOutput();
+                const auto *s = reinterpret_cast<const qint16 *>(pcm.constData());
+                for (qsizetype i = 0; i < pcm.size() / 2; ++i)
+                    if (std::abs(int(s[i])) > 3000)
+                        return true;
+                return false;
+            },
+            ms);
     }
     void TearDown() override
     {
@@ -256,9 +260,8 @@ protected:
         ASSERT_TRUE(bin.isValid());
         // Writes its arguments, each ended by a NUL byte, then renames the
         // file into place so that the test never reads half of it.
-        ASSERT_TRUE(test::writeFile(bin.filePath("xdg-open"),
-                                    "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$TW_ARGS.part\"\n"
-                                    "mv \"$TW_ARGS.part\" \"$TW_ARGS\"\n"));
+        ASSERT_TRUE(test::writeFile(bin.filePath("xdg-open"), "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$TW_ARGS.part\"\n"
+                                                              "mv \"$TW_ARGS.part\" \"$TW_ARGS\"\n"));
         QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         oldPath = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin.path()) + ":" + oldPath);
@@ -311,10 +314,7 @@ TEST_F(Browse, TheAlbumFolderIsTheOneArgumentAsItIsOnDisk)
 {
     music.addAlbum("seed", 1);
     const QByteArray names[] = {
-        "with blanks  and\ttab",
-        "quotes \" and ' and `back`",
-        "$(touch x); rm -rf ~ $HOME ${PATH}",
-        "two\nlines",
+        "with blanks  and\ttab",    "quotes \" and ' and `back`", "$(touch x); rm -rf ~ $HOME ${PATH}", "two\nlines",
         "-starts-with-a-dash",
         "\xe6\x9c\x80\xe5\x90\x8e", // 最后, valid UTF-8
     };
@@ -329,8 +329,8 @@ TEST_F(Browse, TheAlbumFolderIsTheOneArgumentAsItIsOnDisk)
 TEST_F(Browse, ANameThatIsNotUtf8ArrivesByteForByte)
 {
     const QByteArray name("caf\xe9 \xff\xfe"); // Latin-1 bytes
-    if (nativePath(fromNativePath(QFile::encodeName(music.root()) + "/" + name)) !=
-        QFile::encodeName(music.root()) + "/" + name)
+    if (nativePath(fromNativePath(QFile::encodeName(music.root()) + "/" + name))
+        != QFile::encodeName(music.root()) + "/" + name)
         GTEST_SKIP() << "paths do not carry bytes that are not UTF-8 yet";
     music.addAlbum("seed", 1);
     const QList<QByteArray> args = argsOf(name);

@@ -35,7 +35,10 @@ protected:
 
     void TearDown() override { test::removeContents(tmp.path()); } // names Qt cannot spell too
     QString path(const QString &rel) const { return tmp.path() + "/" + rel; }
-    void touchBytes(const QByteArray &rel) { ASSERT_TRUE(test::writeFileBytes(tmp.path(), rel)) << rel.toHex().toStdString(); }
+    void touchBytes(const QByteArray &rel)
+    {
+        ASSERT_TRUE(test::writeFileBytes(tmp.path(), rel)) << rel.toHex().toStdString();
+    }
     void scan(const QString &rel = {})
     {
         ScanCollection(app, rel.isEmpty() ? tmp.path() : path(rel));
@@ -63,8 +66,8 @@ TEST_F(Scan, FindsAlbumsSortedWithoutRegardToCase)
     touch(path("b/x.MP3"));
     touch(path("A/y.mp3"));
     touch(path("A/deeper/z.mp3"));
-    touch(path("C/notes.txt"));       // no MP3: not an album
-    touch(path("C/sub/w.mp3"));       // but its subfolder is
+    touch(path("C/notes.txt")); // no MP3: not an album
+    touch(path("C/sub/w.mp3")); // but its subfolder is
     ASSERT_TRUE(QDir().mkpath(path("empty")));
     scan();
     EXPECT_EQ(relativeAlbums(), (QStringList{"", "/A", "/A/deeper", "/b", "/C/sub"}));
@@ -111,7 +114,8 @@ TEST_F(Scan, AlbumZeroIsCertainAsSoonAsNothingCanSortBeforeIt)
         for (const QByteArray &file : r.files) {
             touchBytes(file);
             const QByteArray folder = file.left(file.lastIndexOf('/') + 1).chopped(1);
-            const QString album = fromNativePath(QFile::encodeName(tmp.path()) + (folder.isEmpty() ? "" : "/" + folder));
+            const QString album =
+                fromNativePath(QFile::encodeName(tmp.path()) + (folder.isEmpty() ? "" : "/" + folder));
             if (!folder.startsWith('.') && !expected.contains(album))
                 expected << album;
         }
@@ -144,8 +148,8 @@ TEST_F(Scan, HiddenFilesAndFoldersAreLeftOut)
     touch(path("dosfolder/a.mp3"));
     touch(path("archived/a.mp3"));
     touch(path("archived/inner/b.mp3"));
-    if (!setDosAttrib(path("dos/a.mp3"), AttrHidden) || !setDosAttrib(path("dosfolder"), AttrSystem) ||
-        !setDosAttrib(path("archived"), AttrArchive))
+    if (!setDosAttrib(path("dos/a.mp3"), AttrHidden) || !setDosAttrib(path("dosfolder"), AttrSystem)
+        || !setDosAttrib(path("archived"), AttrArchive))
         GTEST_SKIP() << "no extended attributes on this file system";
     scan();
     // A folder with the archive mark is still a folder, and is walked.
@@ -236,7 +240,9 @@ TEST_F(Scan, EmptyRootAndBadStartFolders)
     scan("music");
     // A missing folder and a file: a message, and the previous collection stays.
     touch(path("file.mp3"));
-    const struct { const char *rel, *message; } bad[] = {
+    const struct {
+        const char *rel, *message;
+    } bad[] = {
         {"missing", "Error in Path >No such file or directory"},
         {"file.mp3", "Error in Path >Not a directory"},
     };
@@ -266,11 +272,11 @@ TEST_F(Scan, UnreadableFolderIsSkipped)
     touch(path("locked/2.mp3"));
     touch(path("locked/inner/3.mp3"));
     touch(path("z/4.mp3"));
-    QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(tmp.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     for (const char *d : {"a", "z"})
-        QFile::setPermissions(path(d), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                           QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(path(d), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                           | QFile::ExeOther);
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     int fds[2];

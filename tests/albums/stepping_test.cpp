@@ -32,24 +32,22 @@ TEST_F(Stepping, WrapAroundAtBothEnds)
         void (*step)(App &);
         Where to;
     } rows[] = {
-        {{0, 0}, NextTrack, {0, 1}},
-        {{0, 1}, NextTrack, {1, 0}},          // last track: next album
-        {{2, 0}, NextTrack, {0, 0}},          // last track of the last album: album 0
-        {{0, 0}, PrevTrack, {2, 0}},          // first of album 0: last album, last track
-        {{1, 0}, PrevTrack, {0, 1}},
-        {{1, 2}, PrevTrack, {1, 1}},
-        {{0, 1}, HsPrevAlbumClick, {2, 0}},   // previous album starts at its first track
-        {{2, 0}, HsNextAlbumClick, {0, 0}},
-        {{1, 2}, NextAlbum, {2, 0}},
+        {{0, 0}, NextTrack, {0, 1}},        {{0, 1}, NextTrack, {1, 0}}, // last track: next album
+        {{2, 0}, NextTrack, {0, 0}},                                     // last track of the last album: album 0
+        {{0, 0}, PrevTrack, {2, 0}},                                     // first of album 0: last album, last track
+        {{1, 0}, PrevTrack, {0, 1}},        {{1, 2}, PrevTrack, {1, 1}},
+        {{0, 1}, HsPrevAlbumClick, {2, 0}}, // previous album starts at its first track
+        {{2, 0}, HsNextAlbumClick, {0, 0}}, {{1, 2}, NextAlbum, {2, 0}},
     };
     for (const auto &r : rows) {
         OpenAlbum(*app, r.from.first);
         selectTrack(*app, r.from.second);
         r.step(*app);
         EXPECT_EQ(where(), r.to) << r.from.first << "," << r.from.second;
-        EXPECT_EQ(player.FileName(), music.path(QStringLiteral("%1/%2.mp3")
-                                                    .arg(QChar('a' + r.to.first))
-                                                    .arg(r.to.second + 1, 2, 10, QChar('0'))));
+        EXPECT_EQ(
+            player.FileName(),
+            music.path(
+                QStringLiteral("%1/%2.mp3").arg(QChar('a' + r.to.first)).arg(r.to.second + 1, 2, 10, QChar('0'))));
     }
 }
 
@@ -172,7 +170,11 @@ TEST_F(Stepping, PreparedNextIsWhatNextTrackPlays)
         {"within an album", [&] { at(0, 0); }},
         {"the last track: the next album", [&] { at(0, 1); }},
         {"the last album: album 0", [&] { at(2, 0); }},
-        {"repeat", [&] { at(1, 1); KeyPress(*app, 82); }},
+        {"repeat",
+         [&] {
+             at(1, 1);
+             KeyPress(*app, 82);
+         }},
         {"repeat off again", [&] { KeyPress(*app, 82); }},
         {"random across the collection", [&] { KeyPress(*app, 191); }},
         {"random at its last entry",
@@ -180,7 +182,12 @@ TEST_F(Stepping, PreparedNextIsWhatNextTrackPlays)
              while (app->st.RandomPos + 1 < app->st.RandomList.size())
                  NextTrack(*app);
          }},
-        {"random within the album", [&] { LeaveRandom(*app); at(1, 0); OptCurrantClick(*app); }},
+        {"random within the album",
+         [&] {
+             LeaveRandom(*app);
+             at(1, 0);
+             OptCurrantClick(*app);
+         }},
         {"the next album from its last track",
          [&] {
              LeaveRandom(*app);

@@ -65,15 +65,9 @@ QString keyfileText()
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-QString desktop(const QString &name)
-{
-    return GetRegValue(HKEY_CURRENT_USER, kDesktopKey, name);
-}
+QString desktop(const QString &name) { return GetRegValue(HKEY_CURRENT_USER, kDesktopKey, name); }
 
-bool onGnome()
-{
-    return desktopWallpaper().backendNames().contains(QStringLiteral("org.gnome.desktop.background"));
-}
+bool onGnome() { return desktopWallpaper().backendNames().contains(QStringLiteral("org.gnome.desktop.background")); }
 
 const QRgb kBlue = qRgb(0, 0, 220);
 
@@ -115,7 +109,8 @@ TEST(WallpaperOnGnome, SeedSetAndExactRestore)
 
     // The album's bitmap, tiled, for both styles of GNOME.
     const QString uri = QStringLiteral("'file://%1'").arg(music.path("Jazz/front.bmp"));
-    ASSERT_TRUE(test::waitFor([&] { return keyfileText().contains("picture-uri=" + uri); }, 20000)) << keyfileText().toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return keyfileText().contains("picture-uri=" + uri); }, 20000))
+        << keyfileText().toStdString();
     EXPECT_TRUE(keyfileText().contains("picture-uri-dark=" + uri));
     EXPECT_TRUE(keyfileText().contains("picture-options='wallpaper'"));
     EXPECT_EQ(desktop(kWallpaper), music.path("Jazz/front.bmp"));
@@ -165,7 +160,8 @@ TEST(WallpaperOnGnome, AStyleClickedInTheOptionsDialogRestylesTheDesktopAtOnce)
     Load(app, parseCommandLine({music.root()}, programDir.path(), "/"), programDir.path(), "tunewell");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(loader.windowHandle()));
     const QString uri = QStringLiteral("'file://%1'").arg(music.path("Jazz/front.bmp"));
-    ASSERT_TRUE(test::waitFor([&] { return keyfileText().contains("picture-uri=" + uri); }, 20000)) << keyfileText().toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return keyfileText().contains("picture-uri=" + uri); }, 20000))
+        << keyfileText().toStdString();
     EXPECT_TRUE(keyfileText().contains("picture-options='stretched'"));
 
     loader.menus()->action(QStringLiteral("MnuRegSetup"))->trigger();
@@ -181,7 +177,7 @@ TEST(WallpaperOnGnome, AStyleClickedInTheOptionsDialogRestylesTheDesktopAtOnce)
         const char *options, *style, *tile;
         QRgb corner;
     } rows[] = {
-        {1, "centered", "0", "0", 0u},                // 居中
+        {1, "centered", "0", "0", 0u},                 // 居中
         {2, "wallpaper", "1", "0", kBlue & 0xffffffu}, // 平铺
         {3, "stretched", "2", "0", kBlue & 0xffffffu}, // 拉伸
     };
@@ -189,7 +185,8 @@ TEST(WallpaperOnGnome, AStyleClickedInTheOptionsDialogRestylesTheDesktopAtOnce)
         SCOPED_TRACE(r.options);
         test::clickControl(dialog->optStyle(r.button));
         EXPECT_TRUE(dialog->optStyle(r.button)->isChecked());
-        EXPECT_TRUE(test::waitFor([&] { return keyfileText().contains(QStringLiteral("picture-options='%1'").arg(r.options)); }, 5000))
+        EXPECT_TRUE(test::waitFor(
+            [&] { return keyfileText().contains(QStringLiteral("picture-options='%1'").arg(r.options)); }, 5000))
             << keyfileText().toStdString();
         EXPECT_TRUE(keyfileText().contains("picture-uri=" + uri));
         EXPECT_EQ(desktop(kWallpaperStyle), r.style);

@@ -12,15 +12,15 @@ TEST(CommandLine, StartFolderCases)
         QStringList args;
         const char *root;
     } cases[] = {
-        {{}, "/opt/tunewell/"},                                  // no arguments: the program's folder
-        {{"/music"}, "/music/"},                                 // separator added
+        {{}, "/opt/tunewell/"},  // no arguments: the program's folder
+        {{"/music"}, "/music/"}, // separator added
         {{"/music/"}, "/music/"},
         {{"/"}, "/"},
-        {{"D"}, "/home/ann/D/"},                                 // no drive letters: a relative name
-        {{"My", "Music"}, "/home/ann/My Music/"},                // joined by single blanks
+        {{"D"}, "/home/ann/D/"},                  // no drive letters: a relative name
+        {{"My", "Music"}, "/home/ann/My Music/"}, // joined by single blanks
         {{"/srv/Best", "of", "2001"}, "/srv/Best of 2001/"},
-        {{"\"/quoted\""}, "/home/ann/\"/quoted\"/"},             // quotes are not removed
-        {{"--help", "x"}, "/home/ann/--help x/"},                // options only when alone
+        {{"\"/quoted\""}, "/home/ann/\"/quoted\"/"}, // quotes are not removed
+        {{"--help", "x"}, "/home/ann/--help x/"},    // options only when alone
     };
     for (const auto &c : cases) {
         const CommandLine cl = parseCommandLine(c.args, prog, cwd);

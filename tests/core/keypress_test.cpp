@@ -9,17 +9,36 @@ using namespace tw;
 TEST(KeyMap, QtKeysToCommandCodes)
 {
     const auto K = [](int key, Qt::KeyboardModifiers m = Qt::NoModifier) { return virtualKeyCode(key, m); };
-    const struct { int got, want; } rows[] = {
-        {K(Qt::Key_B), 66}, {K(Qt::Key_B, Qt::ShiftModifier), 66}, {K(Qt::Key_B, Qt::ControlModifier), 66},
-        {K(Qt::Key_0), 48}, {K(Qt::Key_9), 57}, {K(Qt::Key_ParenLeft, Qt::ShiftModifier), 57},
+    const struct {
+        int got, want;
+    } rows[] = {
+        {K(Qt::Key_B), 66},
+        {K(Qt::Key_B, Qt::ShiftModifier), 66},
+        {K(Qt::Key_B, Qt::ControlModifier), 66},
+        {K(Qt::Key_0), 48},
+        {K(Qt::Key_9), 57},
+        {K(Qt::Key_ParenLeft, Qt::ShiftModifier), 57},
         {K(Qt::Key_Exclam, Qt::ShiftModifier), 49},
         {K(Qt::Key_5, Qt::KeypadModifier), 101}, // keypad digits have codes of their own
-        {K(Qt::Key_Plus, Qt::KeypadModifier), 107}, {K(Qt::Key_Minus, Qt::KeypadModifier), 109},
-        {K(Qt::Key_Equal), 187}, {K(Qt::Key_Plus), 187}, {K(Qt::Key_Minus), 189}, {K(Qt::Key_Underscore), 189},
-        {K(Qt::Key_Comma), 188}, {K(Qt::Key_Less), 188}, {K(Qt::Key_Period), 190}, {K(Qt::Key_Greater), 190},
-        {K(Qt::Key_Slash), 191}, {K(Qt::Key_Question), 191},
-        {K(Qt::Key_Left), 37}, {K(Qt::Key_Up), 38}, {K(Qt::Key_Right), 39}, {K(Qt::Key_Down), 40},
-        {K(Qt::Key_Tab), 9}, {K(Qt::Key_Backtab, Qt::ShiftModifier), 9}, {K(Qt::Key_F1), 112},
+        {K(Qt::Key_Plus, Qt::KeypadModifier), 107},
+        {K(Qt::Key_Minus, Qt::KeypadModifier), 109},
+        {K(Qt::Key_Equal), 187},
+        {K(Qt::Key_Plus), 187},
+        {K(Qt::Key_Minus), 189},
+        {K(Qt::Key_Underscore), 189},
+        {K(Qt::Key_Comma), 188},
+        {K(Qt::Key_Less), 188},
+        {K(Qt::Key_Period), 190},
+        {K(Qt::Key_Greater), 190},
+        {K(Qt::Key_Slash), 191},
+        {K(Qt::Key_Question), 191},
+        {K(Qt::Key_Left), 37},
+        {K(Qt::Key_Up), 38},
+        {K(Qt::Key_Right), 39},
+        {K(Qt::Key_Down), 40},
+        {K(Qt::Key_Tab), 9},
+        {K(Qt::Key_Backtab, Qt::ShiftModifier), 9},
+        {K(Qt::Key_F1), 112},
     };
     for (size_t i = 0; i < std::size(rows); ++i)
         EXPECT_EQ(rows[i].got, rows[i].want) << "row " << i;
@@ -34,16 +53,25 @@ TEST_F(Keys, VolumeAndBalanceStayWithinTheirClamps)
 {
     music.addAlbum("a", 1);
     start();
-    const struct { int before, code, after; } volume[] = {
-        {0, 57, -500}, {0, 48, -5000}, {-5000, 189, -5000}, {-100, 187, 0}, {0, 187, 0},
-        {-2000, 189, -2100}, {-700, 101, -700} /* keypad 5 */,
+    const struct {
+        int before, code, after;
+    } volume[] = {
+        {0, 57, -500},
+        {0, 48, -5000},
+        {-5000, 189, -5000},
+        {-100, 187, 0},
+        {0, 187, 0},
+        {-2000, 189, -2100},
+        {-700, 101, -700} /* keypad 5 */,
     };
     for (const auto &r : volume) {
         player.setVolume(r.before);
         press(r.code);
         EXPECT_EQ(player.Volume(), r.after) << r.before << " key " << r.code;
     }
-    const struct { int before, code, after; } balance[] = {
+    const struct {
+        int before, code, after;
+    } balance[] = {
         {5000, 39, 5000}, {4990, 39, 5000}, {0, 37, -50}, {-5000, 37, -5000}, {1234, 38, 0}, {-1234, 40, 0},
     };
     for (const auto &r : balance) {
@@ -57,7 +85,12 @@ TEST_F(Keys, TogglesFlipTheirFlagAndFace)
 {
     music.addAlbum("a", 1);
     start();
-    const struct { int code; HotSpot spot; Face face; std::function<bool()> on; } toggles[] = {
+    const struct {
+        int code;
+        HotSpot spot;
+        Face face;
+        std::function<bool()> on;
+    } toggles[] = {
         {73, HotSpot::HsIntro, Face::Pintro, [&] { return app->st.IntroOn; }},
         {82, HotSpot::HsRepeat, Face::Prepeat, [&] { return app->st.RepeatOn; }},
         {77, HotSpot::HsMute, Face::Pmute, [&] { return player.Mute(); }},
@@ -107,9 +140,13 @@ TEST_F(Keys, FiveSecondSeeksKeepAwayFromTheEnds)
     ASSERT_TRUE(test::waitFor([&] { return player.Duration() > 0; }, 5000));
     player.Pause();
     const double d = player.Duration();
-    const struct { double before; int code; double after; } rows[] = {
+    const struct {
+        double before;
+        int code;
+        double after;
+    } rows[] = {
         {2.0, 107, 7.0}, {d - 6.5, 107, d - 1.5}, {d - 5.5, 107, d - 5.5},
-        {8.0, 109, 3.0}, {6.0, 109, 6.0}, {5.0, 109, 5.0},
+        {8.0, 109, 3.0}, {6.0, 109, 6.0},         {5.0, 109, 5.0},
     };
     for (const auto &r : rows) {
         player.setCurrentPosition(r.before);

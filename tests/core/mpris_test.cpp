@@ -85,7 +85,13 @@ QString ctl(const QStringList &args)
 bool makeCollection(tw::test::Collection &music)
 {
     tw::test::ToneSpec tagged = tw::test::cbr128(15.0);
-    tagged.lameArgs << "--tt" << "First Song" << "--ta" << "The Artist" << "--tl" << "The Album" << "--id3v1-only";
+    tagged.lameArgs << "--tt"
+                    << "First Song"
+                    << "--ta"
+                    << "The Artist"
+                    << "--tl"
+                    << "The Album"
+                    << "--id3v1-only";
     QDir().mkpath(music.path("A"));
     if (!tw::test::makeTone(music.path("A/01.mp3"), tagged))
         return false;
@@ -137,9 +143,11 @@ protected:
     }
     bool windowNamed(const QString &pattern)
     {
-        return tw::test::waitFor([&] {
-            return !output({"xdotool", "search", "--onlyvisible", "--name", pattern}).isEmpty();
-        }, 5000);
+        return tw::test::waitFor(
+            [&] {
+                return !output({"xdotool", "search", "--onlyvisible", "--name", pattern}).isEmpty();
+            },
+            5000);
     }
     QString meta(const QString &key) { return ctl({"metadata", key}); }
     bool metaBecomes(const QString &key, const QString &value)
@@ -194,7 +202,8 @@ TEST_F(MprisProgram, ArtUrlIsTheCoverShown)
     cover.fill(Qt::red);
     ASSERT_TRUE(cover.save(music.path("A/front.jpg"), "JPG"));
     start();
-    EXPECT_TRUE(metaBecomes("mpris:artUrl", QUrl::fromLocalFile(music.path("A/front.jpg")).toString(QUrl::FullyEncoded)))
+    EXPECT_TRUE(
+        metaBecomes("mpris:artUrl", QUrl::fromLocalFile(music.path("A/front.jpg")).toString(QUrl::FullyEncoded)))
         << meta("mpris:artUrl").toStdString();
     // Album B has no picture: no art.
     for (int i = 0; i < 3; ++i)
@@ -212,10 +221,12 @@ TEST_F(MprisProgram, StatusFollowsPausePlayStopAndTheDesktopIsTold)
     ASSERT_TRUE(follower.waitForStarted(5000));
     QString followed;
     const auto heard = [&](const QString &line) {
-        return tw::test::waitFor([&] {
-            followed += QString::fromUtf8(follower.readAllStandardOutput());
-            return followed.split('\n').contains(line);
-        }, 5000);
+        return tw::test::waitFor(
+            [&] {
+                followed += QString::fromUtf8(follower.readAllStandardOutput());
+                return followed.split('\n').contains(line);
+            },
+            5000);
     };
     ASSERT_TRUE(heard("Playing"));
 
@@ -290,9 +301,11 @@ TEST_F(MprisProgram, RunsWithoutASessionBus)
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(kProgram, {music.root()});
     ASSERT_TRUE(program.waitForStarted(5000));
-    EXPECT_TRUE(tw::test::waitFor([&] {
-        return !output({"xdotool", "search", "--onlyvisible", "--name", "^First Song$"}).isEmpty();
-    }, 15000));
+    EXPECT_TRUE(tw::test::waitFor(
+        [&] {
+            return !output({"xdotool", "search", "--onlyvisible", "--name", "^First Song$"}).isEmpty();
+        },
+        15000));
     EXPECT_EQ(program.state(), QProcess::Running);
     EXPECT_EQ(output({"playerctl", "-l"}), "");
 }
@@ -361,14 +374,17 @@ TEST_F(MprisInProcess, CommandsLightTheFacesAndSetTheControl)
 TEST_F(MprisInProcess, SeeksAreAnnounced)
 {
     ASSERT_TRUE(tw::test::waitFor([&] { return player.PlayState() == tw::MediaPlayer::Playing; }, 5000));
-    monitor.start("dbus-monitor", {"--session", "type='signal',interface='org.mpris.MediaPlayer2.Player',member='Seeked'"});
+    monitor.start("dbus-monitor",
+                  {"--session", "type='signal',interface='org.mpris.MediaPlayer2.Player',member='Seeked'"});
     ASSERT_TRUE(monitor.waitForStarted(5000));
     QString seen;
     const auto seeked = [&](int count) {
-        return tw::test::waitFor([&] {
-            seen += QString::fromUtf8(monitor.readAllStandardOutput());
-            return seen.count("member=Seeked") >= count;
-        }, 5000);
+        return tw::test::waitFor(
+            [&] {
+                seen += QString::fromUtf8(monitor.readAllStandardOutput());
+                return seen.count("member=Seeked") >= count;
+            },
+            5000);
     };
     // The monitor is listening once it has printed its own first messages.
     ASSERT_TRUE(tw::test::waitFor([&] { return monitor.bytesAvailable() > 0; }, 5000));
@@ -431,8 +447,8 @@ TEST(MprisInstall, DesktopEntryAndIconGoToTheUsualPlaces)
     QTemporaryDir prefix;
     ASSERT_TRUE(prefix.isValid());
     QString out;
-    ASSERT_TRUE(tw::test::runProgram("cmake", {"--install", TW_BINARY_DIR, "--prefix", prefix.path(), "--component",
-                                               "desktop"}, &out))
+    ASSERT_TRUE(tw::test::runProgram(
+        "cmake", {"--install", TW_BINARY_DIR, "--prefix", prefix.path(), "--component", "desktop"}, &out))
         << out.toStdString();
     const QString entry = prefix.filePath("share/applications/tunewell.desktop");
     ASSERT_TRUE(QFileInfo::exists(entry));

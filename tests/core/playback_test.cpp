@@ -10,9 +10,12 @@ using namespace tw;
 
 TEST(FormatTime, MinutesAndSecondsNeverRoundedUp)
 {
-    const struct { double t; const char *text; } rows[] = {
-        {0, "00:00"}, {0.99, "00:00"}, {59.99, "00:59"}, {60, "01:00"}, {65.7, "01:05"},
-        {605, "10:05"}, {6000, "100:00"}, {-1, "00:00"},
+    const struct {
+        double t;
+        const char *text;
+    } rows[] = {
+        {0, "00:00"},    {0.99, "00:00"}, {59.99, "00:59"}, {60, "01:00"},
+        {65.7, "01:05"}, {605, "10:05"},  {6000, "100:00"}, {-1, "00:00"},
     };
     for (const auto &r : rows)
         EXPECT_EQ(FormatTime(r.t), r.text) << r.t;
@@ -27,7 +30,10 @@ TEST_F(Playback, IntroEndsEachTrackAfterElevenSeconds)
     start();
     KeyPress(*app, 73);
     ASSERT_TRUE(app->st.IntroOn);
-    const struct { double position; int track; } rows[] = {{10.5, 0}, {11.0, 0}, {11.2, 1}};
+    const struct {
+        double position;
+        int track;
+    } rows[] = {{10.5, 0}, {11.0, 0}, {11.2, 1}};
     for (const auto &r : rows) {
         selectTrack(*app, 0);
         player.Pause(); // the position holds still while the tick looks at it
@@ -49,7 +55,8 @@ TEST_F(Playback, TimerShowsPositionAndTheBar)
     const int length = loader->seekBarLengthTwips();
     const double duration = player.Duration();
     EXPECT_NEAR(loader->seekFill()->width() * 15, 7.5 / duration * length, 15);
-    ASSERT_TRUE(test::waitFor([&] { return text(Label::LbTotal) == "00:15"; }, 5000)) << text(Label::LbTotal).toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return text(Label::LbTotal) == "00:15"; }, 5000))
+        << text(Label::LbTotal).toStdString();
 }
 
 TEST_F(Playback, SeekBarClicksAndToolTips)
@@ -86,16 +93,21 @@ TEST_F(Playback, ExactlyOneStateButtonIsLit)
     ASSERT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing; }, 3000));
     const auto litButtons = [&] {
         QStringList lit;
-        if (showsFace(HotSpot::HsPlay, Face::Pplay, 1)) lit << "play";
-        if (showsFace(HotSpot::HsPause, Face::Ppause, 1)) lit << "pause";
-        if (showsFace(HotSpot::HsStop, Face::Pstop, 1)) lit << "stop";
+        if (showsFace(HotSpot::HsPlay, Face::Pplay, 1))
+            lit << "play";
+        if (showsFace(HotSpot::HsPause, Face::Ppause, 1))
+            lit << "pause";
+        if (showsFace(HotSpot::HsStop, Face::Pstop, 1))
+            lit << "stop";
         return lit;
     };
     EXPECT_EQ(litButtons(), QStringList{"play"});
     KeyPress(*app, 67);
-    ASSERT_TRUE(test::waitFor([&] { return litButtons() == QStringList{"pause"}; }, 3000)) << litButtons().join(',').toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return litButtons() == QStringList{"pause"}; }, 3000))
+        << litButtons().join(',').toStdString();
     KeyPress(*app, 86);
-    ASSERT_TRUE(test::waitFor([&] { return litButtons() == QStringList{"stop"}; }, 3000)) << litButtons().join(',').toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return litButtons() == QStringList{"stop"}; }, 3000))
+        << litButtons().join(',').toStdString();
     onPlayStateChange(*app, MediaPlayer::Stopped, 7); // a transient state lights nothing
     EXPECT_EQ(litButtons(), QStringList{});
 }

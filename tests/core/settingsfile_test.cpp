@@ -61,9 +61,8 @@ TEST(SettingsFile, ItemsInOrderQuotesAndBlanks)
                                       "Randomise = True,Wallpaper=True\r\n\x01\xff binary\r\n"));
     const auto items = readSettingsItems(path);
     ASSERT_TRUE(items.has_value());
-    EXPECT_EQ(*items, (QStringList{"Wallpaper=True", "Randomise=True", "randomise=True",
-                                   "Randomise = True", "Wallpaper=True",
-                                   QString::fromUtf8("\x01\xff binary")}));
+    EXPECT_EQ(*items, (QStringList{"Wallpaper=True", "Randomise=True", "randomise=True", "Randomise = True",
+                                   "Wallpaper=True", QString::fromUtf8("\x01\xff binary")}));
     EXPECT_FALSE(readSettingsItems(dir.filePath("missing.twl")).has_value());
 }
 
@@ -74,8 +73,8 @@ TEST(SettingsFile, UnreadableFileHasNoItems)
     QTemporaryDir dir;
     const QString path = dir.filePath("tunewell.twl");
     ASSERT_TRUE(test::writeFile(path, "Randomise=True"));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(dir.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(path, QFile::WriteOwner);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

@@ -117,8 +117,15 @@ TEST_F(StartUpTest, StoredNumbersBeyondThirtyTwoBitsAreNotFound)
         const char *text;
         int value;
     } rows[] = {
-        {"4294967596", -1}, {"1e300", -1}, {"-2147483649", -1}, {"2147483648", -1}, {"abc", -1},
-        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"1500", 1500}, {" 2880.4 ", 2880},
+        {"4294967596", -1},
+        {"1e300", -1},
+        {"-2147483649", -1},
+        {"2147483648", -1},
+        {"abc", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"1500", 1500},
+        {" 2880.4 ", 2880},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.text);
@@ -164,10 +171,7 @@ TEST_F(StartUpTest, TheRegistryFileIsReadOnce)
 
 // The program's own lines on standard error (the window system's plugin may
 // add some of its own).
-QStringList ourLines(const QString &err)
-{
-    return err.split(u'\n').filter(QRegularExpression("^tunewell: "));
-}
+QStringList ourLines(const QString &err) { return err.split(u'\n').filter(QRegularExpression("^tunewell: ")); }
 
 TEST_F(StartUpTest, ARegistryThatCanKeepNothingIsToldOnce)
 {
@@ -397,7 +401,10 @@ TEST_F(StartUpTest, ExitWhileStartingStopsTheStart)
 
 TEST(Val, LeadingNumberOrZero)
 {
-    const struct { const char *text; double value; } rows[] = {
+    const struct {
+        const char *text;
+        double value;
+    } rows[] = {
         {"12", 12}, {" -300", -300}, {"2880abc", 2880}, {"abc", 0}, {"", 0}, {"Not Found", 0}, {"1.5", 1.5},
     };
     for (const auto &r : rows)

@@ -37,7 +37,7 @@ TEST_F(TrackLoad, LabelsFallBackToFolderAndFileNames)
     } rows[] = {
         {"01 Intro.mp3", "/Pop/Gold", "01 Intro", "128"},
         {"02 Tagged.mp3", "/Pop/Gold", "The Title", "128"}, // empty artist and album: the folder
-        {"TRACK.MP3", "/Pop/Gold", "TRACK", "64 "},          // two-digit rate keeps its blank
+        {"TRACK.MP3", "/Pop/Gold", "TRACK", "64 "},         // two-digit rate keeps its blank
         {"04 Full.mp3", "Ann - Gold", "Four", "128"},
         {"05 Half.mp3", " - Gold", "05 Half", "128"},
     };
@@ -60,8 +60,8 @@ TEST_F(TrackLoad, TagPaddingGoesAndControlCharactersShowAsSymbols)
     // An ID3v1 block whose title is padded with NULs and holds a tab.
     QByteArray tag("TAG");
     tag += QByteArray("Song\tOne").leftJustified(30, '\0');
-    tag += QByteArray(30, '\0') + QByteArray("Album").leftJustified(30, '\0') + QByteArray("2001") +
-           QByteArray(30, '\0') + char(17);
+    tag += QByteArray(30, '\0') + QByteArray("Album").leftJustified(30, '\0') + QByteArray("2001")
+           + QByteArray(30, '\0') + char(17);
     QFile f(music.path("a/song.mp3"));
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write(tag);
@@ -82,8 +82,8 @@ TEST_F(TrackLoad, NamesThatAreNotUtf8PlayAndShowTheReplacementCharacter)
         OpenAlbum(*app, album);
         ASSERT_EQ(app->st.PlayList.size(), 1) << album;
         // The sound engine opened the very file: it knows how long it is.
-        EXPECT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing && player.Duration() > 0; },
-                                  10000))
+        EXPECT_TRUE(
+            test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing && player.Duration() > 0; }, 10000))
             << album;
     }
     EXPECT_EQ(text(Label::LbAlbum), "/x\ufffd");
@@ -137,7 +137,7 @@ TEST(DisplayText, ControlCharactersShowAsSymbolsAndPaddingGoes)
     } rows[] = {
         {QString::fromUtf8("Song\0\0\0", 7), "Song"}, // a tag field's padding
         {QString::fromUtf8("Song  \0\0", 8), "Song"},
-        {"A&B <b>x</b> 歌 🎵", "A&B <b>x</b> 歌 🎵"},  // markup is text too
+        {"A&B <b>x</b> 歌 🎵", "A&B <b>x</b> 歌 🎵"}, // markup is text too
         {"two\nlines", "two\u2424lines"},
         {"a\r\tb\x7f\x01", "a\u240d\u2409b\u2421\u2401"},
         {QString("x") + QChar(0x85) + QChar(0x2028) + QChar(0x2029), "x\ufffd\ufffd\ufffd"},

@@ -65,7 +65,10 @@ protected:
             QCoreApplication::sendEvent(window, &e);
         }
     }
-    bool closed() { return test::waitFor([&] { return !loader->about() && boxes() == 0; }, 3000); }
+    bool closed()
+    {
+        return test::waitFor([&] { return !loader->about() && boxes() == 0; }, 3000);
+    }
 
     UrlCatcher catcher;
 };

@@ -67,9 +67,9 @@ protected:
     void key(Qt::Key k) { QTest::keyClick(browser()->windowHandle(), k); }
     bool plays(int album, int track)
     {
-        return test::waitFor([&] {
-            return where() == std::make_pair(album, track) && player.PlayState() == MediaPlayer::Playing;
-        }, 5000);
+        return test::waitFor(
+            [&] { return where() == std::make_pair(album, track) && player.PlayState() == MediaPlayer::Playing; },
+            5000);
     }
 };
 
@@ -244,8 +244,10 @@ TEST_F(Browser, TheMainWindowStillPaintsAfterIt)
     const auto drawn = [&] { return loader->grab(r).toImage().convertToFormat(QImage::Format_RGB32); };
     const auto onScreen = [&] {
         const QPoint at = loader->mapToGlobal(r.topLeft());
-        return loader->screen()->grabWindow(0, at.x(), at.y(), r.width(), r.height())
-            .toImage().convertToFormat(QImage::Format_RGB32);
+        return loader->screen()
+            ->grabWindow(0, at.x(), at.y(), r.width(), r.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     };
     EXPECT_TRUE(test::waitFor([&] { return onScreen() == drawn(); }, 3000));
     EXPECT_FALSE(loader->labelWidget(Label::LbAlbum)->internalWinId()); // still drawn by its window

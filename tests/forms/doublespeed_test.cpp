@@ -59,10 +59,12 @@ TEST(DoubleSpeed, HeldXPlaysTwiceAsFastWithoutAHoleFromOneStream)
     ASSERT_TRUE(program.waitForStarted(5000));
     const QString pid = QString::number(program.processId());
     QString id;
-    ASSERT_TRUE(waitFor([&] {
-        id = run("xdotool", {"search", "--onlyvisible", "--pid", pid, "--name", "^01$"}).section('\n', 0, 0);
-        return !id.isEmpty();
-    }, 15000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            id = run("xdotool", {"search", "--onlyvisible", "--pid", pid, "--name", "^01$"}).section('\n', 0, 0);
+            return !id.isEmpty();
+        },
+        15000));
     run("xdotool", {"windowfocus", "--sync", id});
     // A second of the tone at its own speed first.
     ASSERT_TRUE(waitFor([&] { return rec.firstLoud(from) >= 0; }, 5000)) << "nothing was heard";
@@ -72,8 +74,12 @@ TEST(DoubleSpeed, HeldXPlaysTwiceAsFastWithoutAHoleFromOneStream)
     // Two and a half seconds held, 30 presses a second, then released.
     QStringList keys;
     for (int i = 0; i < 75; ++i)
-        keys << "keydown" << "x" << "sleep" << "0.033";
-    keys << "keyup" << "x";
+        keys << "keydown"
+             << "x"
+             << "sleep"
+             << "0.033";
+    keys << "keyup"
+         << "x";
     QProcess xdotool;
     xdotool.start("xdotool", keys);
     ASSERT_TRUE(waitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 15000));

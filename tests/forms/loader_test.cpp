@@ -31,7 +31,11 @@ TEST_F(LoaderTest, ControlsStandWhereTheLayoutPutsThem)
 {
     EXPECT_EQ(loader->size(), QSize(350, 175));
     EXPECT_EQ(loader->windowTitle(), "Tunewell");
-    const struct { QWidget *w; QRect r; const char *text; } rows[] = {
+    const struct {
+        QWidget *w;
+        QRect r;
+        const char *text;
+    } rows[] = {
         {loader->cover(), {4, 15, 156, 156}, nullptr},
         {loader->labelWidget(Label::LbAlbum), {168, 15, 169, 12}, "唱片集/文件夹"},
         {loader->labelWidget(Label::LbTrackName), {170, 114, 165, 12}, "曲目名称"},
@@ -53,7 +57,7 @@ TEST_F(LoaderTest, ControlsStandWhereTheLayoutPutsThem)
     EXPECT_TRUE(loader->playList()->isHidden());
     EXPECT_EQ(loader->timer()->interval(), 250);
     EXPECT_FALSE(loader->rect().intersects(loader->focusHolder()->geometry())); // never seen
-    EXPECT_TRUE(loader->menus()->isWindow()); // the menus' window takes no place here
+    EXPECT_TRUE(loader->menus()->isWindow());                                   // the menus' window takes no place here
     EXPECT_EQ(loader->childAt(77, 2), loader->hotSpot(HotSpot::HsSwitchList));
 }
 
@@ -61,7 +65,7 @@ TEST_F(LoaderTest, ShapeCutsTheKeyColourOut)
 {
     loader->ShapeWindow();
     const QRegion mask = loader->mask();
-    EXPECT_FALSE(mask.contains(QPoint(0, 0)));     // a rounded corner
+    EXPECT_FALSE(mask.contains(QPoint(0, 0))); // a rounded corner
     EXPECT_TRUE(mask.contains(QPoint(175, 87)));
     EXPECT_EQ(mask, shapeRegion(loader->image(), 0xFFFF00FF));
 }
@@ -71,7 +75,7 @@ TEST_F(LoaderTest, HotSpotsSendTheirCommands)
     music.addAlbum("a", 3);
     start();
     click(loader->hotSpot(HotSpot::HsNeTrack));
-    EXPECT_TRUE(pressedFace);                                 // pressed while held
+    EXPECT_TRUE(pressedFace);                                   // pressed while held
     EXPECT_TRUE(showsFace(HotSpot::HsNeTrack, Face::Pnext, 0)); // released after
     EXPECT_EQ(where(), std::make_pair(0, 1));
     click(loader->hotSpot(HotSpot::HsPrTrack), Qt::RightButton); // a click is the left button's

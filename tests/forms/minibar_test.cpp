@@ -82,7 +82,10 @@ protected:
         ASSERT_TRUE(test::waitFor([&] { return loader->isActiveWindow(); }, 5000));
     }
     FrmMiniBar *bar() const { return loader->miniBar(); }
-    bool folded() const { return bar() && bar()->isVisible() && bar()->windowHandle()->isExposed() && !loader->isVisible(); }
+    bool folded() const
+    {
+        return bar() && bar()->isVisible() && bar()->windowHandle()->isExposed() && !loader->isVisible();
+    }
     bool unfolded() const
     {
         // The bar goes with deleteLater, which an event loop run from the
@@ -90,22 +93,22 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return !bar() && loader->isVisible() && !app->st.MiniBarOn;
     }
-    bool waitFolded() { return test::waitFor([&] { return folded(); }, 5000); }
-    bool waitUnfolded() { return test::waitFor([&] { return unfolded(); }, 5000); }
-
-    void key(const char *name)
+    bool waitFolded()
     {
-        run({"xdotool", "key", name});
+        return test::waitFor([&] { return folded(); }, 5000);
     }
+    bool waitUnfolded()
+    {
+        return test::waitFor([&] { return unfolded(); }, 5000);
+    }
+
+    void key(const char *name) { run({"xdotool", "key", name}); }
     void clickAt(QPoint global, int button = 1, int times = 1)
     {
         run({"xdotool", "mousemove", num(global.x()), num(global.y()), "click", "--repeat", num(times), "--delay", "80",
              num(button)});
     }
-    QPoint onBar(MiniButton b) const
-    {
-        return bar()->mapToGlobal(bar()->button(b)->geometry().center());
-    }
+    QPoint onBar(MiniButton b) const { return bar()->mapToGlobal(bar()->button(b)->geometry().center()); }
     QString windowId(QWidget *w) const { return num(int(w->winId())); }
 };
 
@@ -251,13 +254,16 @@ TEST_F(MiniBarOnX, ElapsedTimeEveryTickAndTheCaptionFollowThePlayer)
     EXPECT_EQ(time->palette().color(QPalette::WindowText),
               loader->labelWidget(Label::LbPos)->palette().color(QPalette::WindowText));
     QStringList seen;
-    ASSERT_TRUE(test::waitFor([&] {
-        Timer1Tick(*app);
-        EXPECT_EQ(time->text(), loader->label(Label::LbPos));
-        if (!seen.contains(time->text()))
-            seen << time->text();
-        return seen.contains("00:01");
-    }, 8000)) << seen.join(' ').toStdString();
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            Timer1Tick(*app);
+            EXPECT_EQ(time->text(), loader->label(Label::LbPos));
+            if (!seen.contains(time->text()))
+                seen << time->text();
+            return seen.contains("00:01");
+        },
+        8000))
+        << seen.join(' ').toStdString();
 
     KeyPress(*app, Cmd::NextTrack);
     EXPECT_EQ(bar()->windowTitle(), "02");
@@ -363,7 +369,8 @@ TEST_F(MiniBarOnX, EachSkinGivesTheBarItsPictureSizeAndColour)
         if (const QString dir = qEnvironmentVariable("TW_SCREENSHOTS"); !dir.isEmpty()) {
             test::waitFor([] { return false; }, 300); // let the bar paint
             const QRect around = bar()->geometry().adjusted(-4, -4, 4, 4);
-            const QPixmap shot = bar()->screen()->grabWindow(0, around.x(), around.y(), around.width(), around.height());
+            const QPixmap shot =
+                bar()->screen()->grabWindow(0, around.x(), around.y(), around.width(), around.height());
             shot.scaled(shot.size() * 4).save(dir + "/minibar-" + r.name + ".png");
         }
         loader->ShowMiniBar(false);

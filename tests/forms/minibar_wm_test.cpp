@@ -43,7 +43,11 @@ protected:
         wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         wm.start("openbox", {"--sm-disable"});
         ASSERT_TRUE(wm.waitForStarted(5000));
-        ASSERT_TRUE(tw::test::waitFor([&] { return x({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }, 10000))
+        ASSERT_TRUE(tw::test::waitFor(
+            [&] {
+                return x({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            },
+            10000))
             << "no window manager";
     }
     void TearDown() override
@@ -71,20 +75,25 @@ protected:
     QString visibleWindow(const QString &name, int ms = 15000)
     {
         QString id;
-        tw::test::waitFor([&] {
-            id = x({"xdotool", "search", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", name})
-                     .section('\n', 0, 0);
-            return !id.isEmpty() && !id.contains(' ');
-        }, ms);
+        tw::test::waitFor(
+            [&] {
+                id = x({"xdotool", "search", "--onlyvisible", "--pid", QString::number(program.processId()), "--name",
+                        name})
+                         .section('\n', 0, 0);
+                return !id.isEmpty() && !id.contains(' ');
+            },
+            ms);
         return id;
     }
     QRect geometry(const QString &id)
     {
         const QString geo = x({"xdotool", "getwindowgeometry", id});
         const auto m = QRegularExpression("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)",
-                                          QRegularExpression::DotMatchesEverythingOption).match(geo);
-        return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
-                            : QRect();
+                                          QRegularExpression::DotMatchesEverythingOption)
+                           .match(geo);
+        return m.hasMatch()
+                   ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
+                   : QRect();
     }
     void mouse(QPoint at, const QStringList &then)
     {
@@ -129,10 +138,13 @@ TEST_F(MiniBarUnderWm, StaysAboveIsDraggedAndExitSavesThePlaceItGives)
     // begins at the first press, and the double click still folds it.
     mouse(mainAt.topLeft() + QPoint(200, 5), {"click", "--repeat", "2", "--delay", "80", "1"});
     QString bar;
-    ASSERT_TRUE(tw::test::waitFor([&] {
-        bar = visibleWindow("^01$", 200);
-        return !bar.isEmpty() && geometry(bar).size() == QSize(140, 12);
-    }, 10000)) << "no bar";
+    ASSERT_TRUE(tw::test::waitFor(
+        [&] {
+            bar = visibleWindow("^01$", 200);
+            return !bar.isEmpty() && geometry(bar).size() == QSize(140, 12);
+        },
+        10000))
+        << "no bar";
     QRect barAt = geometry(bar);
     EXPECT_EQ(barAt.topRight(), mainAt.topRight());
     const QString state = x({"xprop", "-id", bar, "_NET_WM_STATE"});
@@ -162,6 +174,8 @@ TEST_F(MiniBarUnderWm, StaysAboveIsDraggedAndExitSavesThePlaceItGives)
     ASSERT_TRUE(program.waitForFinished(10000)) << "bar at " << barAt.x() << "," << barAt.y();
     EXPECT_EQ(program.exitCode(), 0);
     const QByteArray saved = registry();
-    EXPECT_TRUE(saved.contains(QString("\"Top\"=\"%1\"").arg((barAt.top() - 175) * 15).toUtf8())) << saved.toStdString();
-    EXPECT_TRUE(saved.contains(QString("\"Left\"=\"%1\"").arg((barAt.left() - 210) * 15).toUtf8())) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QString("\"Top\"=\"%1\"").arg((barAt.top() - 175) * 15).toUtf8()))
+        << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QString("\"Left\"=\"%1\"").arg((barAt.left() - 210) * 15).toUtf8()))
+        << saved.toStdString();
 }

@@ -78,7 +78,6 @@ protected:
                 ++releases;
             else if (event->type() == QEvent::MouseButtonPress)
                 ++presses;
-
         }
         return false;
     }
@@ -105,16 +104,13 @@ std::ostream &operator<<(std::ostream &os, const Snapshot &s)
     return os << "album " << s.album << " track " << s.track << " state " << s.playState << " mute " << s.mute
               << " intro " << s.intro << " repeat " << s.repeat << " random " << s.random << " cover " << s.cover
               << " exiting " << s.exiting << " minibar " << s.miniBars << " min " << s.minimised << " close "
-              << s.closes << " randommenu " << s.randomMenus << " popups " << s.popups << " pos " << s.pos.x()
-              << "," << s.pos.y();
+              << s.closes << " randommenu " << s.randomMenus << " popups " << s.popups << " pos " << s.pos.x() << ","
+              << s.pos.y();
 }
 
 class OnScreen : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        test::ensureGuiAppOnX();
-    }
+    static void SetUpTestSuite() { test::ensureGuiAppOnX(); }
     void SetUp() override
     {
         if (!test::onXServer())
@@ -190,7 +186,8 @@ protected:
         const int before = deliveries.releases;
         QStringList args{"click"};
         if (count > 1)
-            args << "--repeat" << QString::number(count) << "--delay" << "60";
+            args << "--repeat" << QString::number(count) << "--delay"
+                 << "60";
         test::xdotool(args << QString::number(button));
         return test::waitFor([&] { return deliveries.releases >= before + count; }, 5000);
     }
@@ -213,26 +210,20 @@ protected:
         otherEnd_ = spot == lastSpot_ && !otherEnd_;
         lastSpot_ = spot;
         const QRect r = layout.hotSpot(spot);
-        const QRect end = otherEnd_ ? QRect(r.right() - 2, r.top(), 3, r.height()) : QRect(r.left(), r.top(), 3, r.height());
+        const QRect end =
+            otherEnd_ ? QRect(r.right() - 2, r.top(), 3, r.height()) : QRect(r.left(), r.top(), 3, r.height());
         return press(pressPoint(end), button, count);
     }
 
     Snapshot snapshot() const
     {
-        return {app->st.CurAlbum,
-                app->st.PlayListIndex,
-                player.PlayState(),
-                player.Mute(),
-                app->st.IntroOn,
-                app->st.RepeatOn,
-                app->st.RandomOn,
-                loader->coverShown(),
-                app->st.Exiting,
-                loader->miniBars,
-                loader->minimised,
-                loader->closes,
-                loader->randomMenus,
-                int(deliveries.popups.size()),
+        return {app->st.CurAlbum,    app->st.PlayListIndex,
+                player.PlayState(),  player.Mute(),
+                app->st.IntroOn,     app->st.RepeatOn,
+                app->st.RandomOn,    loader->coverShown(),
+                app->st.Exiting,     loader->miniBars,
+                loader->minimised,   loader->closes,
+                loader->randomMenus, int(deliveries.popups.size()),
                 loader->pos()};
     }
     // The playlist's highlight is the current track, and only it.
@@ -264,9 +255,9 @@ protected:
     bool otherEnd_ = false;
 };
 
-const HotSpot kClickSpots[] = {HotSpot::HsExit,    HotSpot::HsMiniBar, HotSpot::HsMin,     HotSpot::HsSwitchList,
+const HotSpot kClickSpots[] = {HotSpot::HsExit,      HotSpot::HsMiniBar,   HotSpot::HsMin,    HotSpot::HsSwitchList,
                                HotSpot::HsPrevAlbum, HotSpot::HsNextAlbum, HotSpot::HsRandom, HotSpot::HsPrTrack,
-                               HotSpot::HsPause,   HotSpot::HsStop,    HotSpot::HsNeTrack};
+                               HotSpot::HsPause,     HotSpot::HsStop,      HotSpot::HsNeTrack};
 
 QString spotName(HotSpot spot) { return QString::number(int(spot)); }
 
@@ -470,7 +461,9 @@ TEST_F(OnScreen, PlaylistHighlightIsAlwaysTheCurrentTrack)
 int keyColourShown(const QWidget &window)
 {
     const QRect at(window.mapToGlobal(QPoint(0, 0)), window.size());
-    const QImage shot = window.screen()->grabWindow(0, at.x(), at.y(), at.width(), at.height()).toImage()
+    const QImage shot = window.screen()
+                            ->grabWindow(0, at.x(), at.y(), at.width(), at.height())
+                            .toImage()
                             .convertToFormat(QImage::Format_RGB32);
     int n = 0;
     for (int y = 0; y < shot.height(); ++y)
@@ -487,10 +480,13 @@ TEST_F(OnScreen, KeyColourIsCutOutOfTheWindow)
     const QPoint middle(loader->width() / 2, loader->height() / 2);
     ASSERT_FALSE(loader->childAt(middle));
     const QRgb plate = loader->image().pixel(middle) & 0xFFFFFF;
-    EXPECT_TRUE(test::waitFor([&] {
-        const QPoint g = loader->mapToGlobal(middle);
-        return (loader->screen()->grabWindow(0, g.x(), g.y(), 1, 1).toImage().pixel(0, 0) & 0xFFFFFF) == plate;
-    }, 5000)) << "the window is not painted";
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            const QPoint g = loader->mapToGlobal(middle);
+            return (loader->screen()->grabWindow(0, g.x(), g.y(), 1, 1).toImage().pixel(0, 0) & 0xFFFFFF) == plate;
+        },
+        5000))
+        << "the window is not painted";
     EXPECT_EQ(loader->image().pixel(0, 0) & 0xFFFFFF, kKeyColour & 0xFFFFFF);
     EXPECT_EQ(keyColourShown(*loader), 0);
 }

@@ -165,7 +165,8 @@ TEST_F(OptionsTest, LooksAsDesigned)
 
     // A picture to look at.
     QDir().mkpath(TW_BINARY_DIR "/screenshots");
-    const QPixmap shot = d->screen() && qEnvironmentVariableIsSet("TW_TEST_ON_X") ? d->screen()->grabWindow(d->winId()) : d->grab();
+    const QPixmap shot =
+        d->screen() && qEnvironmentVariableIsSet("TW_TEST_ON_X") ? d->screen()->grabWindow(d->winId()) : d->grab();
     EXPECT_TRUE(shot.save(TW_BINARY_DIR "/screenshots/options.png"));
 }
 
@@ -330,7 +331,8 @@ TEST_F(OptionsTest, RefusedOffAFixedDisk)
     app->programPath = ram.path() + "/tunewell";
     EXPECT_EQ(open(), nullptr);
     EXPECT_TRUE(loader->findChildren<Options *>().isEmpty());
-    EXPECT_EQ(messages, QStringList({"Copy the application <" + ram.path() + "/tunewell> to a Hard Drive and Try Again !"}));
+    EXPECT_EQ(messages,
+              QStringList({"Copy the application <" + ram.path() + "/tunewell> to a Hard Drive and Try Again !"}));
 
     messages.clear();
     app->programPath = "/no/such/folder/tunewell"; // a folder that is gone: refused as well

@@ -88,10 +88,13 @@ protected:
     {
         QString id;
         const QString pid = QString::number(first.processId());
-        tw::test::waitFor([&] {
-            id = run("xdotool", {"search", "--all", "--onlyvisible", "--pid", pid, "--name", pattern}).section('\n', 0, 0);
-            return !id.isEmpty() || first.state() == QProcess::NotRunning; // no use waiting for the dead
-        }, ms);
+        tw::test::waitFor(
+            [&] {
+                id = run("xdotool", {"search", "--all", "--onlyvisible", "--pid", pid, "--name", pattern})
+                         .section('\n', 0, 0);
+                return !id.isEmpty() || first.state() == QProcess::NotRunning; // no use waiting for the dead
+            },
+            ms);
         return id;
     }
     QPoint windowPos(const QString &id)
@@ -114,13 +117,13 @@ protected:
     // The window position (in twips) that an earlier run stored.
     void storePosition(int top, int left)
     {
-        ASSERT_TRUE(tw::test::writeFile(registryPath(),
-                                        QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
-                                                       "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
-                                                       "\"Top\"=\"%1\"\r\n\"Left\"=\"%2\"\r\n")
-                                            .arg(top)
-                                            .arg(left)
-                                            .toUtf8()));
+        ASSERT_TRUE(
+            tw::test::writeFile(registryPath(), QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                                               "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                                                               "\"Top\"=\"%1\"\r\n\"Left\"=\"%2\"\r\n")
+                                                    .arg(top)
+                                                    .arg(left)
+                                                    .toUtf8()));
     }
     // Ends the first program with a signal, as a logout (SIGTERM) or Ctrl+C
     // in a terminal (SIGINT) does.
@@ -178,19 +181,25 @@ TEST_F(Program, ASignalEndsAStartUpThatIsStuck)
     // A registry file that must be moved aside, and another program holding
     // the registry's lock: start-up waits for it inside a call.
     ASSERT_TRUE(tw::test::writeFile(registryPath(), "not a registry"));
-    const int lockFd = ::open(QFile::encodeName(registryPath() + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int lockFd =
+        ::open(QFile::encodeName(registryPath() + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(lockFd, 0);
     ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
     start(first, music.root());
     const QString pid = QString::number(first.processId());
     // The kernel lists the program as waiting for the lock.
-    const bool waiting = tw::test::waitFor([&] {
-        QFile locks("/proc/locks");
-        if (!locks.open(QIODevice::ReadOnly))
-            return false;
-        const auto found = QString::fromLatin1(locks.readAll()).split('\n').filter("->").filter(QRegularExpression(" " + pid + " "));
-        return !found.isEmpty();
-    }, 15000);
+    const bool waiting = tw::test::waitFor(
+        [&] {
+            QFile locks("/proc/locks");
+            if (!locks.open(QIODevice::ReadOnly))
+                return false;
+            const auto found = QString::fromLatin1(locks.readAll())
+                                   .split('\n')
+                                   .filter("->")
+                                   .filter(QRegularExpression(" " + pid + " "));
+            return !found.isEmpty();
+        },
+        15000);
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     const bool ended = first.waitForFinished(15000);
     ::close(lockFd); // lets a program that did not end go on, to be killed
@@ -221,7 +230,7 @@ TEST_F(Program, StoredPositionAboveTheScreenCentresAndForgets)
     const QString id = windowNamed("^01$");
     ASSERT_FALSE(id.isEmpty());
     const QPoint pos = windowPos(id);
-    EXPECT_GT(pos.x(), 200); // centred on the screen instead
+    EXPECT_GT(pos.x(), 200);                  // centred on the screen instead
     ASSERT_NO_FATAL_FAILURE(endWith(SIGINT)); // Ctrl+C in a terminal
     expectStoredPosition("-1", "-1");
 }
@@ -282,14 +291,17 @@ QStringList visibleWindows(QProcess &p)
 QString chooseOptions(QProcess &p, QPoint windowPos)
 {
     const QStringList before = visibleWindows(p);
-    run("xdotool", {"mousemove", QString::number(windowPos.x() + 164), QString::number(windowPos.y() + 60), "click", "3"});
+    run("xdotool",
+        {"mousemove", QString::number(windowPos.x() + 164), QString::number(windowPos.y() + 60), "click", "3"});
     QString menu;
-    tw::test::waitFor([&] {
-        for (const QString &w : visibleWindows(p))
-            if (!before.contains(w))
-                menu = w;
-        return !menu.isEmpty();
-    }, 5000);
+    tw::test::waitFor(
+        [&] {
+            for (const QString &w : visibleWindows(p))
+                if (!before.contains(w))
+                    menu = w;
+            return !menu.isEmpty();
+        },
+        5000);
     if (!menu.isEmpty())
         tw::test::typeInto(menu, {"Up", "Up", "Up", "Return"});
     return menu;
@@ -348,10 +360,12 @@ TEST_F(Program, OptionsRefusedOnARamDisk)
     ASSERT_FALSE(menu.isEmpty()) << "no menu";
     // The message box, titled like the menu's window but another one.
     QString box;
-    tw::test::waitFor([&] {
-        box = windowNamed("^Tunewell$", 0);
-        return !box.isEmpty() && box != menu;
-    }, 5000);
+    tw::test::waitFor(
+        [&] {
+            box = windowNamed("^Tunewell$", 0);
+            return !box.isEmpty() && box != menu;
+        },
+        5000);
     ASSERT_FALSE(box.isEmpty() || box == menu) << "no message";
     EXPECT_TRUE(windowNamed("^选项设置$", 0).isEmpty());
     tw::test::typeInto(box, {"space"}); // OK, on the key's release
@@ -442,7 +456,8 @@ TEST_F(Program, ExitDuringALongScanEndsAtOnce)
     // Many folders without music, so the walk takes a while; on a memory
     // file system where there is one, which removes them quickly afterwards.
     const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
-    QTemporaryDir tree(shm ? QStringLiteral("/dev/shm/tunewell-scan-XXXXXX") : QDir::tempPath() + "/tunewell-scan-XXXXXX");
+    QTemporaryDir tree(shm ? QStringLiteral("/dev/shm/tunewell-scan-XXXXXX")
+                           : QDir::tempPath() + "/tunewell-scan-XXXXXX");
     ASSERT_TRUE(tree.isValid());
     const QByteArray base = QFile::encodeName(tree.path());
     const int folders = 150 * 150;
@@ -457,10 +472,13 @@ TEST_F(Program, ExitDuringALongScanEndsAtOnce)
     first.start(kProgram, {tree.path()});
     ASSERT_TRUE(first.waitForStarted(5000));
     QByteArray log;
-    ASSERT_TRUE(tw::test::waitFor([&] {
-        log += first.readAllStandardError();
-        return log.contains("walking");
-    }, 15000)) << log.toStdString();
+    ASSERT_TRUE(tw::test::waitFor(
+        [&] {
+            log += first.readAllStandardError();
+            return log.contains("walking");
+        },
+        15000))
+        << log.toStdString();
 
     // The exit comes in while the walk runs: the program is held still
     // until the request is there, however busy the machine.
@@ -470,11 +488,13 @@ TEST_F(Program, ExitDuringALongScanEndsAtOnce)
     ::kill(pid, SIGCONT);
     ASSERT_TRUE(ends(first, 10000)) << "still running after the exit";
     log += first.readAllStandardError();
-    const auto stopped = QRegularExpression("walk stopped at shutdown after (\\d+) folders").match(QString::fromUtf8(log));
+    const auto stopped =
+        QRegularExpression("walk stopped at shutdown after (\\d+) folders").match(QString::fromUtf8(log));
     ASSERT_TRUE(stopped.hasMatch()) << log.toStdString();
     EXPECT_LT(stopped.captured(1).toInt(), folders);
 
-    const QByteArray lock = QFile::encodeName(home.filePath("run") + QStringLiteral("/tunewell-%1.lock").arg(::getuid()));
+    const QByteArray lock =
+        QFile::encodeName(home.filePath("run") + QStringLiteral("/tunewell-%1.lock").arg(::getuid()));
     const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the instance lock is still held";

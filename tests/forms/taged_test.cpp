@@ -11,10 +11,7 @@
 namespace tw {
 namespace {
 
-void app()
-{
-    test::ensureGuiApp();
-}
+void app() { test::ensureGuiApp(); }
 
 struct Item {
     const char *name;
@@ -94,9 +91,9 @@ TEST(TagEd, MenuTreeHasEveryItemInOrder)
                 EXPECT_FALSE(a->isSeparator()) << want.name;
                 EXPECT_EQ(a->text(), QString::fromUtf8(want.caption)) << want.name;
             }
-            const bool isSubmenu = std::find_if(std::begin(kSubmenus), std::end(kSubmenus), [&](const char *s) {
-                                       return QByteArray(s) == want.name;
-                                   }) != std::end(kSubmenus);
+            const bool isSubmenu = std::find_if(std::begin(kSubmenus), std::end(kSubmenus),
+                                                [&](const char *s) { return QByteArray(s) == want.name; })
+                                   != std::end(kSubmenus);
             EXPECT_EQ(a->menu() != nullptr, isSubmenu) << want.name;
             EXPECT_EQ(a->isCheckable(), QByteArray(want.name) == "MnuWallPap") << want.name;
             EXPECT_TRUE(a->isEnabled()) << want.name;

@@ -10,8 +10,7 @@ namespace {
 
 using namespace tw::test;
 
-class HeaderTest : public ::testing::Test
-{
+class HeaderTest : public ::testing::Test {
 protected:
     QString file(const QByteArray &bytes, const QString &name = QStringLiteral("f.mp3"))
     {
@@ -192,7 +191,10 @@ TEST_F(HeaderTest, ReservedCodesEndTheDecodingAndKeepLaterFields)
     clsMP3 m;
     ASSERT_EQ(ClsMP3Probe::decode(m, mpeg1Header()), -1);
 
-    struct { QByteArray header; const char *version, *layer, *bitRate, *sampleRate; } cases[] = {
+    struct {
+        QByteArray header;
+        const char *version, *layer, *bitRate, *sampleRate;
+    } cases[] = {
         {mpeg1Header(0xEB, 0x10, 0x00), "-1 ", "3", "128", "44100"}, // version code 01
         {mpeg1Header(0xF9, 0x10, 0x00), "1.0", "0", "128", "44100"}, // layer code 00
         {mpeg1Header(0xFB, 0x1C, 0x00), "1.0", "3", "32 ", "0    "}, // sample-rate code 11
@@ -244,8 +246,8 @@ TEST_F(HeaderTest, AFileWithoutCandidatesLeavesTheEarlierFields)
 
 TEST_F(HeaderTest, FilesThatCannotBeReadHaveNoHeader)
 {
-    for (const QString &path : {dir.filePath(QStringLiteral("missing.mp3")), dir.path(),
-                                QStringLiteral("/dev/zero"), QString()}) {
+    for (const QString &path :
+         {dir.filePath(QStringLiteral("missing.mp3")), dir.path(), QStringLiteral("/dev/zero"), QString()}) {
         SCOPED_TRACE(path.toStdString());
         clsMP3 m;
         m.setFullName(path);

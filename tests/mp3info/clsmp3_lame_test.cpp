@@ -14,8 +14,7 @@ namespace {
 
 using namespace tw::test;
 
-class LameTest : public ::testing::Test
-{
+class LameTest : public ::testing::Test {
 protected:
     QString tone(const QString &name, const ToneSpec &spec)
     {
@@ -113,7 +112,8 @@ TEST_F(LameTest, AnId3v2TagWithALargePictureInFront)
         return f.open(QIODevice::ReadOnly) ? f.read(10) : QByteArray();
     }();
     ASSERT_TRUE(head.startsWith("ID3"));
-    const int tagEnd = 10 + ((head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 | (head[9] & 0x7F));
+    const int tagEnd =
+        10 + ((head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 | (head[9] & 0x7F));
     ASSERT_GT(tagEnd, 300000);
 
     clsMP3 m;

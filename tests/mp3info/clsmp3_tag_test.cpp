@@ -37,8 +37,7 @@ bool xattrsWork(const QString &dir)
     return ::setxattr(QFile::encodeName(probe).constData(), "user.tw-probe", "1", 1, 0) == 0;
 }
 
-class TagTest : public ::testing::Test
-{
+class TagTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -68,7 +67,9 @@ protected:
 
 TEST_F(TagTest, FullNameSplitsAtTheLastSeparator)
 {
-    struct { const char *fullName, *fileName, *path; } cases[] = {
+    struct {
+        const char *fullName, *fileName, *path;
+    } cases[] = {
         {"/music/Album/01.mp3", "01.mp3", "/music/Album/"},
         {"/01.mp3", "01.mp3", "/"},
         {"/music/Album/", "", "/music/Album/"},
@@ -91,11 +92,10 @@ TEST_F(TagTest, ReadsTheFieldsOfTheBlock)
         QByteArray block;
         QString title, artist, year;
     } cases[] = {
-        {"blank padding", tagBlock("Song", "  Band  ", "", "1999"), QStringLiteral("Song"),
-         QStringLiteral("Band"), QStringLiteral("1999")},
-        {"NUL padding", tagBlock("Song", "Band", "", "", "", 0, '\0'),
-         QStringLiteral("Song") + QString(26, QChar(0)), QStringLiteral("Band") + QString(26, QChar(0)),
-         QString(4, QChar(0))},
+        {"blank padding", tagBlock("Song", "  Band  ", "", "1999"), QStringLiteral("Song"), QStringLiteral("Band"),
+         QStringLiteral("1999")},
+        {"NUL padding", tagBlock("Song", "Band", "", "", "", 0, '\0'), QStringLiteral("Song") + QString(26, QChar(0)),
+         QStringLiteral("Band") + QString(26, QChar(0)), QString(4, QChar(0))},
         {"code-page bytes", tagBlock("Caf\xE9"), QStringLiteral("Café"), QString(), QString()},
         {"UTF-8 bytes", tagBlock("Caf\xC3\xA9 \xE4\xB8\xAD"), QStringLiteral("Café 中"), QString(), QString()},
     };
@@ -138,8 +138,7 @@ TEST_F(TagTest, SettingAFieldAppendsTheBlockOnceThenOverwritesIt)
     ASSERT_TRUE(m.setArtist(QStringLiteral("A name that is much longer than thirty bytes")));
     bytes = readAll(path);
     ASSERT_EQ(bytes.size(), audio.size() + 128);
-    EXPECT_EQ(bytes.mid(audio.size()),
-              tagBlock("New Song", "A name that is much longer tha", "", "", "", 255));
+    EXPECT_EQ(bytes.mid(audio.size()), tagBlock("New Song", "A name that is much longer tha", "", "", "", 255));
 
     const clsMP3 again = opened(path);
     EXPECT_EQ(again.Title(), QStringLiteral("New Song"));
@@ -240,8 +239,8 @@ TEST_F(TagTest, MissingFilesFoldersAndDevicesAreNoFiles)
 {
     const QString fifo = dir.filePath(QStringLiteral("pipe.mp3"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
-    for (const QString &path : {dir.filePath(QStringLiteral("missing.mp3")), dir.path(),
-                                QStringLiteral("/dev/null"), fifo, QString()}) {
+    for (const QString &path :
+         {dir.filePath(QStringLiteral("missing.mp3")), dir.path(), QStringLiteral("/dev/null"), fifo, QString()}) {
         SCOPED_TRACE(path.toStdString());
         clsMP3 m;
         m.setFullName(path);

@@ -63,12 +63,12 @@ inline QByteArray field(const QByteArray &text, int width, char pad = ' ')
 }
 
 // A 128-byte ID3v1 block.
-inline QByteArray tagBlock(const QByteArray &title, const QByteArray &artist = {},
-                           const QByteArray &album = {}, const QByteArray &year = {},
-                           const QByteArray &comment = {}, uint8_t genre = 17, char pad = ' ')
+inline QByteArray tagBlock(const QByteArray &title, const QByteArray &artist = {}, const QByteArray &album = {},
+                           const QByteArray &year = {}, const QByteArray &comment = {}, uint8_t genre = 17,
+                           char pad = ' ')
 {
-    return "TAG" + field(title, 30, pad) + field(artist, 30, pad) + field(album, 30, pad)
-           + field(year, 4, pad) + field(comment, 30, pad) + char(genre);
+    return "TAG" + field(title, 30, pad) + field(artist, 30, pad) + field(album, 30, pad) + field(year, 4, pad)
+           + field(comment, 30, pad) + char(genre);
 }
 
 } // namespace test

@@ -20,11 +20,11 @@ using namespace tw::test;
 
 const QString kTool = QStringLiteral(TW_BINARY_DIR "/src/tools/tunewell-tag/tunewell-tag");
 
-const QStringList kKeys = {
-    "ReadHeader", "MPEGVersion", "Layer", "CRCPresent", "BitRate", "SampleRate", "Padding",
-    "PrivateBit", "ChannelMode", "ModeExtension", "Copyright", "Original", "Emphasis",
-    "FrameLength", "TotalFrames", "PlayTime", "ValidHeader", "TagPresent", "Title", "Artist",
-    "Album", "Year", "Comment", "Genre", "FileName", "Path", "FullName", "FileAttributes"};
+const QStringList kKeys = {"ReadHeader", "MPEGVersion", "Layer",       "CRCPresent",    "BitRate",     "SampleRate",
+                           "Padding",    "PrivateBit",  "ChannelMode", "ModeExtension", "Copyright",   "Original",
+                           "Emphasis",   "FrameLength", "TotalFrames", "PlayTime",      "ValidHeader", "TagPresent",
+                           "Title",      "Artist",      "Album",       "Year",          "Comment",     "Genre",
+                           "FileName",   "Path",        "FullName",    "FileAttributes"};
 
 struct ToolRun {
     int status = -1;
@@ -52,8 +52,7 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class TunewellTagTest : public ::testing::Test
-{
+class TunewellTagTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -125,8 +124,9 @@ TEST_F(TunewellTagTest, TextOutputDropsPaddingAndEscapesControlCharacters)
     // NUL padding, an escape sequence that would clear the screen, a line
     // break that would forge a line, in the tag and in the file name.
     const QString odd = dir.filePath(QStringLiteral("new\nline\x1b[2J.mp3"));
-    QByteArray bytes = readAll(song) + tagBlock("Song", "Band\x1b[2J", "One\nFileName: forged", "1999",
-                                                QByteArray("a\0b\x7f\\", 5), 3, '\0');
+    QByteArray bytes =
+        readAll(song)
+        + tagBlock("Song", "Band\x1b[2J", "One\nFileName: forged", "1999", QByteArray("a\0b\x7f\\", 5), 3, '\0');
     ASSERT_TRUE(writeFile(odd, bytes));
 
     const ToolRun text = tool({QStringLiteral("new\nline\x1b[2J.mp3")}, dir.path());
@@ -142,7 +142,8 @@ TEST_F(TunewellTagTest, TextOutputDropsPaddingAndEscapesControlCharacters)
     EXPECT_TRUE(lines.contains("Album: One\\x0aFileName: forged"));
     EXPECT_TRUE(lines.contains("Comment: a\\x00b\\x7f\\\\")); // NULs inside a text stay visible
     EXPECT_TRUE(lines.contains("FileName: new\\x0aline\\x1b[2J.mp3"));
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith("FileName: "); }), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith("FileName: "); }),
+              1);
 
     // JSON keeps every byte, escaped the JSON way.
     const ToolRun json = tool({QStringLiteral("--json"), odd});
@@ -162,10 +163,10 @@ TEST_F(TunewellTagTest, SettingAndRemovingATagRoundTrips)
     const QByteArray original = readAll(odd);
 
     const ToolRun set = tool({QStringLiteral("--json"), QStringLiteral("--title"), QStringLiteral("Café"),
-                          QStringLiteral("--artist=The Band"), QStringLiteral("--album"), QStringLiteral("First"),
-                          QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--comment"),
-                          QStringLiteral("-dash"), QStringLiteral("--"), QStringLiteral("-odd name.mp3")},
-                         dir.path());
+                              QStringLiteral("--artist=The Band"), QStringLiteral("--album"), QStringLiteral("First"),
+                              QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--comment"),
+                              QStringLiteral("-dash"), QStringLiteral("--"), QStringLiteral("-odd name.mp3")},
+                             dir.path());
     ASSERT_EQ(set.status, 0) << set.err.constData();
     const QJsonObject o = QJsonDocument::fromJson(set.out).object();
     EXPECT_EQ(o["Title"], QStringLiteral("Café"));
@@ -196,9 +197,8 @@ TEST_F(TunewellTagTest, SetsAttributes)
 
 TEST_F(TunewellTagTest, AMissingFileIsReportedAndTheOthersAreStillHandled)
 {
-    const ToolRun r = tool({QStringLiteral("--json"), QStringLiteral("missing.mp3"), QStringLiteral("song.mp3"),
-                        dir.path()},
-                       dir.path());
+    const ToolRun r = tool(
+        {QStringLiteral("--json"), QStringLiteral("missing.mp3"), QStringLiteral("song.mp3"), dir.path()}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("missing.mp3: no such file")) << r.err.constData();
     EXPECT_TRUE(r.err.contains("is a folder")) << r.err.constData();

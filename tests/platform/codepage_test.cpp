@@ -8,8 +8,7 @@
 namespace tw {
 namespace {
 
-class CodePageTest : public ::testing::Test
-{
+class CodePageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -35,11 +34,21 @@ protected:
 
 TEST_F(CodePageTest, FollowsTheLocale)
 {
-    struct { const char *locale, *codePage; } cases[] = {
-        {"zh_CN.UTF-8", "GBK"},     {"zh_SG", "GBK"},           {"zh_TW.UTF-8", "BIG5"},
-        {"zh_HK.Big5-HKSCS", "BIG5"}, {"ja_JP.UTF-8", "SHIFT_JIS"}, {"ko_KR.EUC-KR", "EUC-KR"},
-        {"ru_RU.UTF-8", "CP1251"},  {"uk_UA", "CP1251"},        {"de_DE.UTF-8@euro", "CP1252"},
-        {"C.UTF-8", "CP1252"},      {"POSIX", "CP1252"},        {"", "CP1252"},
+    struct {
+        const char *locale, *codePage;
+    } cases[] = {
+        {"zh_CN.UTF-8", "GBK"},
+        {"zh_SG", "GBK"},
+        {"zh_TW.UTF-8", "BIG5"},
+        {"zh_HK.Big5-HKSCS", "BIG5"},
+        {"ja_JP.UTF-8", "SHIFT_JIS"},
+        {"ko_KR.EUC-KR", "EUC-KR"},
+        {"ru_RU.UTF-8", "CP1251"},
+        {"uk_UA", "CP1251"},
+        {"de_DE.UTF-8@euro", "CP1252"},
+        {"C.UTF-8", "CP1252"},
+        {"POSIX", "CP1252"},
+        {"", "CP1252"},
         {"zh", "CP1252"},
     };
     for (const auto &c : cases) {
@@ -64,7 +73,11 @@ TEST_F(CodePageTest, EnvironmentOrderAndOverride)
 
 TEST_F(CodePageTest, DecodesUtf8FirstThenTheCodePage)
 {
-    struct { const char *codePage; QByteArray bytes; QString text; } cases[] = {
+    struct {
+        const char *codePage;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
         {"CP1252", "Caf\xE9", QStringLiteral("Café")},
         {"CP1252", "Caf\xC3\xA9", QStringLiteral("Café")},
         {"CP1252", QByteArray("A\0\0", 3), QStringLiteral("A") + QString(2, QChar(0))},
@@ -72,7 +85,7 @@ TEST_F(CodePageTest, DecodesUtf8FirstThenTheCodePage)
         {"CP1251", "\xCF\xF0\xE8\xE2\xE5\xF2", QStringLiteral("Привет")},
         {"SHIFT_JIS", "\x93\xFA\x96\x7B", QStringLiteral("日本")},
         {"CP1252", "\x81x", QStringLiteral("\uFFFDx")}, // undefined in CP1252
-        {"GBK", "ab\xD6", QStringLiteral("ab\uFFFD")},   // cut off inside a character
+        {"GBK", "ab\xD6", QStringLiteral("ab\uFFFD")},  // cut off inside a character
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bytes.toHex().constData());
@@ -83,14 +96,19 @@ TEST_F(CodePageTest, DecodesUtf8FirstThenTheCodePage)
 
 TEST_F(CodePageTest, EncodesInTheCodePageWhenTheTextFitsElseUtf8)
 {
-    struct { const char *codePage; QString text; qsizetype max; QByteArray bytes; } cases[] = {
+    struct {
+        const char *codePage;
+        QString text;
+        qsizetype max;
+        QByteArray bytes;
+    } cases[] = {
         {"CP1252", QStringLiteral("Café"), 30, "Caf\xE9"},
         {"CP1252", QStringLiteral("Café"), 3, "Caf"},
         {"GBK", QStringLiteral("中文歌"), 30, "\xD6\xD0\xCE\xC4\xB8\xE8"},
-        {"GBK", QStringLiteral("中文歌"), 5, "\xD6\xD0\xCE\xC4"},        // never half a character
+        {"GBK", QStringLiteral("中文歌"), 5, "\xD6\xD0\xCE\xC4"}, // never half a character
         {"CP1252", QStringLiteral("中文歌"), 30, "\xE4\xB8\xAD\xE6\x96\x87\xE6\xAD\x8C"},
         {"CP1252", QStringLiteral("中文歌"), 8, "\xE4\xB8\xAD\xE6\x96\x87"},
-        {"CP1252", QStringLiteral("a😀b"), 4, "a"},                       // a surrogate pair is one character
+        {"CP1252", QStringLiteral("a😀b"), 4, "a"}, // a surrogate pair is one character
         {"CP1252", QStringLiteral("a😀b"), 5, "a\xF0\x9F\x98\x80"},
         {"CP1252", QStringLiteral("Ã©"), 30, "\xC3\x83\xC2\xA9"}, // CP1252 bytes would read back as "é"
         {"CP1252", QStringLiteral("x"), 0, ""},
@@ -106,7 +124,10 @@ TEST_F(CodePageTest, EncodesInTheCodePageWhenTheTextFitsElseUtf8)
 
 TEST_F(CodePageTest, ValidUtf8)
 {
-    struct { QByteArray bytes; bool valid; } cases[] = {
+    struct {
+        QByteArray bytes;
+        bool valid;
+    } cases[] = {
         {"plain", true},
         {"\xC3\xA9", true},
         {"\xF0\x9F\x98\x80", true},

@@ -37,8 +37,7 @@ mode_t modeOf(const QString &path)
     return ::stat(native(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-class FileAttrTest : public ::testing::Test
-{
+class FileAttrTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -81,10 +80,13 @@ TEST_F(FileAttrTest, ReadsTheDosAttributeText)
 {
     if (!xattrs)
         GTEST_SKIP() << "no extended attributes here";
-    struct { QByteArray value; int bits; } cases[] = {
+    struct {
+        QByteArray value;
+        int bits;
+    } cases[] = {
         {"0x20", AttrArchive},
         {"0X6", AttrHidden | AttrSystem},
-        {"0x27", AttrHidden | AttrSystem | AttrArchive}, // read-only comes from permissions
+        {"0x27", AttrHidden | AttrSystem | AttrArchive},             // read-only comes from permissions
         {QByteArray("0x22\0\x01\x02", 7), AttrHidden | AttrArchive}, // a binary blob after the text
         {"0x10", 0},                                                 // not a folder
         {"junk", 0},

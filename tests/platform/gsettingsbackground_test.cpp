@@ -66,7 +66,8 @@ TEST(GSettingsBackground, SetsBothPicturesAndTheStyleAndPutsBackExactlyWhatWasTh
 
     ASSERT_TRUE(gnome->restore());
     const QString after = keyfileText();
-    EXPECT_TRUE(after.contains(QStringLiteral("picture-uri='file:///home/ann/light%20sea.jpg'"))) << after.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("picture-uri='file:///home/ann/light%20sea.jpg'")))
+        << after.toStdString();
     EXPECT_TRUE(after.contains(QStringLiteral("picture-options='zoom'")));
     EXPECT_FALSE(after.contains(QStringLiteral("picture-uri-dark"))) << "the user never set one: the default again";
     EXPECT_EQ(gnome->current(), (DesktopPicture{QStringLiteral("/home/ann/light sea.jpg"), 2, 0}));

@@ -26,10 +26,12 @@ TEST(ItemReader, ItemsEndAtCommasAndLineEnds)
         QStringList items;
     } cases[] = {
         {"a,b\r\nc\r\n", {"a", "b", "c"}},
-        {"a\nb", {"a", "b"}},                         // LF only, no final line end
+        {"a\nb", {"a", "b"}},                        // LF only, no final line end
         {"   padded\t , x", {"padded", "x"}},        // blanks around an item are dropped
-        {"\" in quotes \",x", {" in quotes ", "x"}},  // but kept inside quotes
-        {"\xEF\xBB\xBF" "first,second", {"first", "second"}},
+        {"\" in quotes \",x", {" in quotes ", "x"}}, // but kept inside quotes
+        {"\xEF\xBB\xBF"
+         "first,second",
+         {"first", "second"}},
         {"\"in, quotes\",next", {"in, quotes", "next"}},
         {"\"Randomise=True\"\r\n", {"Randomise=True"}},
         {"", {}},

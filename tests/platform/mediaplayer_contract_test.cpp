@@ -98,7 +98,7 @@ TEST_F(PlayerContract, AcceptedFileAnnouncesItsExactDuration)
 {
     player->setFileName(vbr);
     EXPECT_EQ(player->FileName(), vbr);
-    EXPECT_LT(player->Duration(), 0);  // not known until NewStream
+    EXPECT_LT(player->Duration(), 0); // not known until NewStream
     EXPECT_DOUBLE_EQ(player->CurrentPosition(), 0);
     ASSERT_TRUE(log.waitFor("stream", 5000));
     EXPECT_NEAR(player->Duration(), 4.0, 0.05);
@@ -118,14 +118,14 @@ TEST_F(PlayerContract, StatesChangeAtOnceAndTheirEventsComeQueuedInOrder)
     pumpFor(100);
     player->Play();
     EXPECT_EQ(player->PlayState(), 2);
-    player->Play();  // already playing: nothing
+    player->Play(); // already playing: nothing
     pumpFor(100);
     player->Stop();
     EXPECT_EQ(player->PlayState(), 0);
     EXPECT_DOUBLE_EQ(player->CurrentPosition(), 0);
     pumpFor(100);
-    player->Pause();  // stopped: nothing
-    player->Stop();   // already stopped: no event
+    player->Pause(); // stopped: nothing
+    player->Stop();  // already stopped: no event
     pumpFor(100);
     EXPECT_EQ(log.events, (QStringList{"state 0>2", "state 2>1", "state 1>2", "state 2>0"}));
     EXPECT_FALSE(log.nested);
@@ -151,7 +151,7 @@ TEST_F(PlayerContract, PositionFollowsPlayPauseAndSeekInVbr)
     clock.restart();
     player->setCurrentPosition(2.5);
     read = player->CurrentPosition();
-    EXPECT_GE(read, 2.5 - 0.001); // within a sample of the seek...
+    EXPECT_GE(read, 2.5 - 0.001);                            // within a sample of the seek...
     EXPECT_LE(read, 2.5 + clock.elapsed() / 1000.0 + 0.001); // ...and what has played since
     ASSERT_TRUE(waitFor([&] { return player->CurrentPosition() >= 2.8; }, 5000));
     read = player->CurrentPosition();
@@ -161,7 +161,7 @@ TEST_F(PlayerContract, PositionFollowsPlayPauseAndSeekInVbr)
     const double held = player->CurrentPosition();
     pumpFor(300);
     EXPECT_NEAR(player->CurrentPosition(), held, 0.01);
-    player->setCurrentPosition(1.0);  // seeking while paused stays paused
+    player->setCurrentPosition(1.0); // seeking while paused stays paused
     EXPECT_DOUBLE_EQ(player->CurrentPosition(), 1.0);
     pumpFor(200);
     EXPECT_NEAR(player->CurrentPosition(), 1.0, 0.01);
@@ -310,7 +310,7 @@ TEST_F(PlayerContract, BigFileIsAcceptedWithoutWaitingForTheScan)
     EXPECT_LT(player->Duration(), 0);
     ASSERT_TRUE(log.waitFor("stream", 10000));
     EXPECT_GT(player->Duration(), 600.0);
-    EXPECT_LT(player->Duration(), 615.0);  // each piece brings its padding
+    EXPECT_LT(player->Duration(), 615.0); // each piece brings its padding
 }
 
 // The file named next follows at the end, told as an end; it plays on only
@@ -329,10 +329,7 @@ TEST_F(PlayerContract, TheNextFileFollowsAndPlaysOnWhenTakenUp)
         Handler handler;
         bool follows;
     } cases[] = {
-        {cbr, TakeUp, true},
-        {shortCbr, RestartAndTakeUp, true},
-        {cbr, Nothing, true},
-        {mpeg2File, TakeUp, false},
+        {cbr, TakeUp, true},   {shortCbr, RestartAndTakeUp, true}, {cbr, Nothing, true}, {mpeg2File, TakeUp, false},
         {text, TakeUp, false},
     };
     for (const auto &c : cases) {
@@ -345,7 +342,7 @@ TEST_F(PlayerContract, TheNextFileFollowsAndPlaysOnWhenTakenUp)
             openAtEnd = p->FileName();
             if (c.handler == Nothing)
                 return;
-            QThread::msleep(300);  // a handler that takes its time
+            QThread::msleep(300); // a handler that takes its time
             if (c.handler == RestartAndTakeUp)
                 p->setCurrentPosition(0);
             p->setFileName(c.next);
@@ -368,7 +365,7 @@ TEST_F(PlayerContract, TheNextFileFollowsAndPlaysOnWhenTakenUp)
             continue;
         }
         if (c.next == text) {
-            EXPECT_EQ(p->FileName(), "");  // refused when opened
+            EXPECT_EQ(p->FileName(), ""); // refused when opened
             continue;
         }
         EXPECT_EQ(p->FileName(), c.next);

@@ -53,8 +53,19 @@ TEST(Duration, ExactForCbrVbrAndMpeg2)
         {"cbr.mp3", cbr128(3.3)},
         {"vbr.mp3", vbrXing(3.3)},
         {"mpeg2.mp3", mpeg2(3.3)},
-        {"vbr-notag.mp3", [] { auto s = vbrXing(3.3); s.lameArgs << "-t"; return s; }()},
-        {"mono.mp3", [] { auto s = cbr128(3.3); s.channels = 1; s.lameArgs = {"-b", "64"}; return s; }()},
+        {"vbr-notag.mp3",
+         [] {
+             auto s = vbrXing(3.3);
+             s.lameArgs << "-t";
+             return s;
+         }()},
+        {"mono.mp3",
+         [] {
+             auto s = cbr128(3.3);
+             s.channels = 1;
+             s.lameArgs = {"-b", "64"};
+             return s;
+         }()},
     };
     for (const auto &c : cases) {
         const QString path = dir.filePath(c.name);
@@ -115,14 +126,14 @@ TEST(Duration, SeeksInVbrLandOnTheSampleAsked)
                 worst = std::max(worst, double(std::abs(buf[i] - all[size_t(2 * frame + i)])));
             EXPECT_LT(worst, 1e-3) << "at frame " << frame << (indexed ? " with the index" : "");
         }
-        d.seek(d.length() + 100);  // beyond the end: nothing more
+        d.seek(d.length() + 100); // beyond the end: nothing more
         EXPECT_EQ(d.read(buf.data(), 1000), 0);
     }
 }
 
 TEST(Probe, FrameHeadersAndTags)
 {
-    const unsigned char mpeg1l3[4] = {0xFF, 0xFB, 0x90, 0x64};  // 128 kbit/s, 44100
+    const unsigned char mpeg1l3[4] = {0xFF, 0xFB, 0x90, 0x64}; // 128 kbit/s, 44100
     auto h = parseFrameHeader(mpeg1l3);
     ASSERT_TRUE(h);
     EXPECT_EQ(h->version, 1);
@@ -131,15 +142,15 @@ TEST(Probe, FrameHeadersAndTags)
     EXPECT_EQ(h->sampleRate, 44100);
     EXPECT_EQ(h->frameBytes, 417);
     const unsigned char reserved[][4] = {
-        {0xFF, 0xEB, 0x90, 0x64},  // version reserved
-        {0xFF, 0xF9, 0x90, 0x64},  // layer reserved
-        {0xFF, 0xFB, 0xF0, 0x64},  // bit rate index 15
-        {0xFF, 0xFB, 0x0C, 0x64},  // free format and sample rate reserved
+        {0xFF, 0xEB, 0x90, 0x64}, // version reserved
+        {0xFF, 0xF9, 0x90, 0x64}, // layer reserved
+        {0xFF, 0xFB, 0xF0, 0x64}, // bit rate index 15
+        {0xFF, 0xFB, 0x0C, 0x64}, // free format and sample rate reserved
     };
     for (const auto &r : reserved)
         EXPECT_FALSE(parseFrameHeader(r));
 
-    QByteArray tag("ID3\x04\x00\x00\x00\x00\x01\x00", 10);  // 128 bytes of tag body
+    QByteArray tag("ID3\x04\x00\x00\x00\x00\x01\x00", 10); // 128 bytes of tag body
     EXPECT_EQ(audioStart(tag), 138);
     EXPECT_EQ(audioStart("RIFF...."), 0);
 }

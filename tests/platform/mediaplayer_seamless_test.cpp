@@ -31,7 +31,7 @@ struct Sequence {
     MediaPlayer &player;
     QStringList files;
     int current = 0;
-    std::vector<double> endsAt;  // monotonic seconds of each EndOfStream
+    std::vector<double> endsAt; // monotonic seconds of each EndOfStream
 
     void start()
     {
@@ -125,8 +125,8 @@ TEST_F(PlayerSeamless, ARecordingCutIntoTracksPlaysAsOne)
 {
     QTemporaryDir tmp;
     const QString whole = tmp.filePath("whole.wav");
-    ASSERT_TRUE(runProgram("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", whole, "synth", "3", "sine", "440",
-                                   "vol", "0.5"}));
+    ASSERT_TRUE(runProgram(
+        "sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", whole, "synth", "3", "sine", "440", "vol", "0.5"}));
     QStringList files;
     const QStringList trims[] = {{"0s", "44704s"}, {"44704s", "44867s"}, {"89571s"}};
     for (int k = 0; k < 3; ++k) {

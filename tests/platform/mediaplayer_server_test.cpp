@@ -31,8 +31,8 @@ public:
         env.insert("XDG_RUNTIME_DIR", m_dir);
         env.remove("PULSE_SERVER");
         m_proc.setProcessEnvironment(env);
-        m_proc.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                                    "--system=no", "--load=module-native-protocol-unix socket=" + m_dir + "/native",
+        m_proc.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--system=no",
+                                    "--load=module-native-protocol-unix socket=" + m_dir + "/native",
                                     "--load=module-null-sink sink_name=private_null rate=44100 channels=2"});
         if (!m_proc.waitForStarted(5000))
             return false;

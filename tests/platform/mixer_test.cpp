@@ -52,10 +52,10 @@ TEST(PositionMap, FollowsRateChangesLatencyAndTheNextTrack)
     m.reset({7, 1000});
     EXPECT_DOUBLE_EQ(m.at(0).frame, 1000);
     m.add(0, 7, 1000, 1.0);
-    m.add(500, 7, 1500, 1.0);    // goes straight on: merged
-    m.add(1000, 7, 2000, 2.0);   // double speed from here
+    m.add(500, 7, 1500, 1.0);  // goes straight on: merged
+    m.add(1000, 7, 2000, 2.0); // double speed from here
     m.add(1500, 7, 3000, 1.0);
-    m.add(2000, 8, 0, 1.0);      // the next track follows
+    m.add(2000, 8, 0, 1.0); // the next track follows
     EXPECT_DOUBLE_EQ(m.peek(1200).frame, 2400);
     EXPECT_EQ(m.nextTrackStart(1200), 2000);
     EXPECT_DOUBLE_EQ(m.at(250).frame, 1250);

@@ -6,7 +6,9 @@ using namespace tw;
 
 TEST(Paths, FixPathAppendsOneSeparator)
 {
-    const struct { const char *in, *out; } cases[] = {
+    const struct {
+        const char *in, *out;
+    } cases[] = {
         {"", "/"}, {"/", "/"}, {"/music", "/music/"}, {"/music/", "/music/"}, {"a", "a/"},
     };
     for (const auto &c : cases)
@@ -42,12 +44,41 @@ TEST(Paths, AlbumOrderIsTheToolkitsComparisonWithoutRegardToCase)
         return c != 0 ? c < 0 : a < b;
     };
     const QString names[] = {
-        "", "a", "A", "ab", "aB", "a b", "a-b", "a/b", "A/", "a0", "Z", "_", "[", "`", "{",
-        QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xc3\x89"), QString::fromUtf8("e\xcc\x81"),
-        QString::fromUtf8("\xe2\x84\xaa"), "k", "K", QString::fromUtf8("\xc5\xbf"), "s", "S",
-        QString::fromUtf8("\xc3\x9f"), "ss", "SS", QString::fromUtf8("\xf0\x90\x90\x80"),
-        QString::fromUtf8("\xf0\x90\x90\xa8"), QString::fromUtf8("\xf0\x90\x90\x81"), fromNativePath("caf\xe9"),
-        fromNativePath("caf\xc3\xa9"), fromNativePath("x\xff"), fromNativePath("X\xfe"), QString::fromUtf8("\xe6\xad\x8c"),
+        "",
+        "a",
+        "A",
+        "ab",
+        "aB",
+        "a b",
+        "a-b",
+        "a/b",
+        "A/",
+        "a0",
+        "Z",
+        "_",
+        "[",
+        "`",
+        "{",
+        QString::fromUtf8("\xc3\xa9"),
+        QString::fromUtf8("\xc3\x89"),
+        QString::fromUtf8("e\xcc\x81"),
+        QString::fromUtf8("\xe2\x84\xaa"),
+        "k",
+        "K",
+        QString::fromUtf8("\xc5\xbf"),
+        "s",
+        "S",
+        QString::fromUtf8("\xc3\x9f"),
+        "ss",
+        "SS",
+        QString::fromUtf8("\xf0\x90\x90\x80"),
+        QString::fromUtf8("\xf0\x90\x90\xa8"),
+        QString::fromUtf8("\xf0\x90\x90\x81"),
+        fromNativePath("caf\xe9"),
+        fromNativePath("caf\xc3\xa9"),
+        fromNativePath("x\xff"),
+        fromNativePath("X\xfe"),
+        QString::fromUtf8("\xe6\xad\x8c"),
     };
     for (const QString &prefix : {QString(), QStringLiteral("/home/Music/"), QStringLiteral("/home/music/")})
         for (const QString &a : names)
@@ -64,8 +95,8 @@ TEST(Paths, EveryByteStringSurvivesTheTripThroughText)
     // Names as a disk may hold them: valid UTF-8, Latin-1 bytes, cut or
     // overlong sequences, encoded surrogates, bytes that are never UTF-8.
     const QByteArray names[] = {
-        "caf\xc3\xa9 album", "caf\xe9 album", "x\xff", "\xc3", "a\xe2\x82", "\xc0\x80", "\xed\xa0\x80",
-        "\xf4\x90\x80\x80", "\xf0\x9f\x8e\xb5 song", "\x80\xbf\xfe", "plain",
+        "caf\xc3\xa9 album", "caf\xe9 album",         "x\xff",        "\xc3",  "a\xe2\x82", "\xc0\x80", "\xed\xa0\x80",
+        "\xf4\x90\x80\x80",  "\xf0\x9f\x8e\xb5 song", "\x80\xbf\xfe", "plain",
     };
     for (const QByteArray &bytes : names)
         EXPECT_EQ(nativePath(fromNativePath(bytes)), bytes) << bytes.toHex().toStdString();

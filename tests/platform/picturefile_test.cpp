@@ -65,25 +65,37 @@ TEST(PictureFile, OnlyRealPicturesWithinTheLimitsLoad)
     } cases[] = {
         {"JPEG", [](const QString &p) { return twoColours(40, 30).save(p, "JPG"); }, {}, {40, 30}},
         {"bitmap", [](const QString &p) { return twoColours(40, 30).save(p, "BMP"); }, {}, {40, 30}},
-        {"large JPEG decoded to fit", [](const QString &p) { return twoColours(3000, 1000).save(p, "JPG"); },
-         {1024, 1024}, {1024, 341}},
-        {"small picture is not enlarged", [](const QString &p) { return twoColours(40, 30).save(p, "BMP"); },
-         {1024, 1024}, {40, 30}},
+        {"large JPEG decoded to fit",
+         [](const QString &p) { return twoColours(3000, 1000).save(p, "JPG"); },
+         {1024, 1024},
+         {1024, 341}},
+        {"small picture is not enlarged",
+         [](const QString &p) { return twoColours(40, 30).save(p, "BMP"); },
+         {1024, 1024},
+         {40, 30}},
         {"text named like a picture", [](const QString &p) { return writeBytes(p, "not a picture at all\n"); }, {}, {}},
         {"empty file", [](const QString &p) { return writeBytes(p, {}); }, {}, {}},
-        {"20000 x 20000 header without pixels", [](const QString &p) { return writeBytes(p, bitmapHeader(20000, 20000)); },
-         {}, {}},
+        {"20000 x 20000 header without pixels",
+         [](const QString &p) { return writeBytes(p, bitmapHeader(20000, 20000)); },
+         {},
+         {}},
         {"header over the pixel limit with pixels of a small one",
-         [](const QString &p) { return writeBytes(p, bitmapHeader(12000, 12000) + QByteArray(4096, '\x7f')); }, {}, {}},
+         [](const QString &p) { return writeBytes(p, bitmapHeader(12000, 12000) + QByteArray(4096, '\x7f')); },
+         {},
+         {}},
         {"file over the size limit",
          [](const QString &p) {
              QFile f(p);
-             return f.open(QIODevice::WriteOnly) && f.write(bitmapHeader(10, 10)) == 54 && f.resize(kPictureMaxBytes + 1);
+             return f.open(QIODevice::WriteOnly) && f.write(bitmapHeader(10, 10)) == 54
+                    && f.resize(kPictureMaxBytes + 1);
          },
-         {}, {}},
+         {},
+         {}},
         {"folder", [](const QString &p) { return QDir().mkdir(p); }, {}, {}},
-        {"named pipe without a writer", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
-         {}, {}},
+        {"named pipe without a writer",
+         [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         {},
+         {}},
         {"missing file", [](const QString &) { return true; }, {}, {}},
     };
     int n = 0;

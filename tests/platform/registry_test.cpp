@@ -122,8 +122,8 @@ TEST_F(RegistryTest, FileRoundTripKeepsEveryKindOfValue)
         }
     }
     for (const char *line : {"[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]", "@=\"/opt/tw %1\"",
-                             "[HKEY_CLASSES_ROOT\\Drive\\shell\\Tunewell\\command]",
-                             "[HKEY_CURRENT_USER\\Empty]", "[HKEY_CURRENT_USER\\Empty\\Key]"})
+                             "[HKEY_CLASSES_ROOT\\Drive\\shell\\Tunewell\\command]", "[HKEY_CURRENT_USER\\Empty]",
+                             "[HKEY_CURRENT_USER\\Empty\\Key]"})
         EXPECT_TRUE(lines.contains(line)) << line << "\n" << file.toStdString();
     // Text with line breaks cannot forge a section of its own.
     EXPECT_FALSE(file.contains("\n[HKEY_LOCAL_MACHINE\\Forged]"));
@@ -140,16 +140,15 @@ TEST_F(RegistryTest, FileRoundTripKeepsEveryKindOfValue)
 
 TEST(RegFile, ReadsWhatTheRegistryEditorWrites)
 {
-    const QByteArray text =
-        "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
-        "; written by hand\r\n"
-        "[hkey_local_machine\\Software\\Harwick\\Tunewell]\r\n"
-        "@=\"default\"\r\n"
-        "\"Style\" = dword:0000002A\r\n"
-        "\"Long\"=hex:01,02,\\\r\n"
-        "  03,04\r\n"
-        "\"Wide\"=hex(1):41,00,0a,00,42,00,00,00\r\n"
-        "\"Expand\"=hex(2):25,00,00,00\r\n";
+    const QByteArray text = "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
+                            "; written by hand\r\n"
+                            "[hkey_local_machine\\Software\\Harwick\\Tunewell]\r\n"
+                            "@=\"default\"\r\n"
+                            "\"Style\" = dword:0000002A\r\n"
+                            "\"Long\"=hex:01,02,\\\r\n"
+                            "  03,04\r\n"
+                            "\"Wide\"=hex(1):41,00,0a,00,42,00,00,00\r\n"
+                            "\"Expand\"=hex(2):25,00,00,00\r\n";
     const auto tree = parseRegFile(text);
     ASSERT_TRUE(tree);
     const QString key = "Software\\Harwick\\Tunewell";
@@ -168,7 +167,8 @@ TEST(RegFile, ReadsWhatTheRegistryEditorWrites)
         utf16 += char(c.unicode() & 0xff), utf16 += char(c.unicode() >> 8);
     const auto fromWide = parseRegFile(utf16);
     ASSERT_TRUE(fromWide);
-    EXPECT_EQ(fromWide->value(HKEY_CURRENT_USER, "Control Panel\\Desktop\\", "Wallpaper"), RegValue::text("C:\\pic.bmp"));
+    EXPECT_EQ(fromWide->value(HKEY_CURRENT_USER, "Control Panel\\Desktop\\", "Wallpaper"),
+              RegValue::text("C:\\pic.bmp"));
 }
 
 TEST(RegFile, TellsOursFromEverythingElse)
@@ -185,23 +185,23 @@ TEST(RegFile, TellsOursFromEverythingElse)
         {"hello world\n", false},
         {"[settings]\nvolume=3\n", false},
         {QByteArray("\x00\x01\x02\xff\xfe\x00", 6), false},
-        {h + "\"x\"=\"\xff\xfe\"\n", false},           // not UTF-8
+        {h + "\"x\"=\"\xff\xfe\"\n", false}, // not UTF-8
         {h + "\"x\"=\"unterminated\n", false},
-        {h + "\"x\"=\"a\\q\"\n", false},              // unknown escape
+        {h + "\"x\"=\"a\\q\"\n", false}, // unknown escape
         {h + "\"x\"=\"y\" trailing\n", false},
         {h + "\"x\"=dword:123456789\n", false},
         {h + "\"x\"=hex:zz\n", false},
-        {h + "\"x\"=hex:01,\\\n", false},             // continuation past the end
-        {h + "\"x\"=-\n", true},                       // a value deleted
+        {h + "\"x\"=hex:01,\\\n", false}, // continuation past the end
+        {h + "\"x\"=-\n", true},          // a value deleted
         {h + "\"x\"=- \n", true},
         {h + "\"x\"=-1\n", false},
         {h + "garbage\n", false},
-        {kHeader + "\n\"x\"=\"y\"\n", false},          // value before any key
+        {kHeader + "\n\"x\"=\"y\"\n", false}, // value before any key
         {kHeader + "\n[HKEY_USERS\\S-1]\n", false},
-        {kHeader + "\n[-HKEY_CURRENT_USER\\A]\n", true},         // a key deleted
+        {kHeader + "\n[-HKEY_CURRENT_USER\\A]\n", true}, // a key deleted
         {kHeader + "\n[-HKEY_CURRENT_USER\\A]\n[HKEY_CURRENT_USER\\B]\n\"x\"=\"y\"\n", true},
         {kHeader + "\n[-HKEY_CURRENT_USER\\A]\n\"x\"=\"y\"\n", false}, // a value of no key
-        {kHeader + "\n[-HKEY_CURRENT_USER]\n", false},           // a hive stays
+        {kHeader + "\n[-HKEY_CURRENT_USER]\n", false},                 // a hive stays
         {kHeader + "\n[HKEY_CURRENT_USER\\A\\\\B]\n", false},
     };
     for (const auto &c : cases)
@@ -210,22 +210,23 @@ TEST(RegFile, TellsOursFromEverythingElse)
 
 TEST(RegFile, DeletionLinesApplyAndCommentsStay)
 {
-    const QByteArray text = kHeader + "\r\n\r\n"
-                            "; my settings\r\n"
-                            "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
-                            "\"Top\"=\"1500\"\r\n"
-                            "; the old style, gone\r\n"
-                            "\"WallpaperStyle\"=-\r\n"
-                            "\"Left\"=\"3000\"\r\n"
-                            "\"Gone\"=\"soon\"\r\n"
-                            "\"gone\"=-\r\n"
-                            "\"Never\"=-\r\n"
-                            "[HKEY_CURRENT_USER\\Old\\Sub]\r\n"
-                            "\"x\"=\"y\"\r\n"
-                            "[-HKEY_CURRENT_USER\\Old]\r\n"
-                            "[HKEY_CURRENT_USER\\Kept]\r\n"
-                            "\"z\"=dword:00000001\r\n"
-                            "; the end\r\n";
+    const QByteArray text = kHeader
+                            + "\r\n\r\n"
+                              "; my settings\r\n"
+                              "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                              "\"Top\"=\"1500\"\r\n"
+                              "; the old style, gone\r\n"
+                              "\"WallpaperStyle\"=-\r\n"
+                              "\"Left\"=\"3000\"\r\n"
+                              "\"Gone\"=\"soon\"\r\n"
+                              "\"gone\"=-\r\n"
+                              "\"Never\"=-\r\n"
+                              "[HKEY_CURRENT_USER\\Old\\Sub]\r\n"
+                              "\"x\"=\"y\"\r\n"
+                              "[-HKEY_CURRENT_USER\\Old]\r\n"
+                              "[HKEY_CURRENT_USER\\Kept]\r\n"
+                              "\"z\"=dword:00000001\r\n"
+                              "; the end\r\n";
     const auto tree = parseRegFile(text);
     ASSERT_TRUE(tree);
     const QString app = "Software\\Harwick\\Tunewell";
@@ -250,8 +251,9 @@ TEST(RegFile, DeletionLinesApplyAndCommentsStay)
 
 TEST_F(RegistryTest, AWriteKeepsWhatTheUserHadAroundADeletionLine)
 {
-    ASSERT_TRUE(writeAll(m_path, kHeader + "\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
-                                           "; placed by hand\r\n\"Top\"=\"1500\"\r\n\"Left\"=-\r\n"));
+    ASSERT_TRUE(writeAll(m_path, kHeader
+                                     + "\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                                       "; placed by hand\r\n\"Top\"=\"1500\"\r\n\"Left\"=-\r\n"));
     testing::internal::CaptureStderr();
     Registry reg;
     const QString app = "Software\\Harwick\\Tunewell\\";
@@ -331,8 +333,8 @@ TEST_F(RegistryTest, DeleteRemovesOneKeyWithoutSubkeys)
 {
     Registry reg;
     ASSERT_TRUE(reg.createKey(HKEY_CLASSES_ROOT, "Drive\\shell\\Tunewell\\command"));
-    EXPECT_TRUE(reg.openKey(HKEY_CLASSES_ROOT, "Drive\\shell"));   // parents were made
-    EXPECT_TRUE(reg.openKey(HKEY_CLASSES_ROOT, ""));               // the hive is always there
+    EXPECT_TRUE(reg.openKey(HKEY_CLASSES_ROOT, "Drive\\shell")); // parents were made
+    EXPECT_TRUE(reg.openKey(HKEY_CLASSES_ROOT, ""));             // the hive is always there
     EXPECT_FALSE(reg.openKey(HKEY_CLASSES_ROOT, "Directory"));
 
     EXPECT_FALSE(reg.deleteKey(HKEY_CLASSES_ROOT, "Drive\\shell\\Tunewell")); // has a subkey
@@ -411,7 +413,9 @@ TEST_F(RegistryTest, UnreadableFileIsKeptAsideAndTheRegistryStartsEmpty)
         const char *what;
         QByteArray bytes;
     } cases[] = {
-        {"binary", QByteArray("\x7f" "ELF\x02\x01\x00\x00\xff\xfe", 10)},
+        {"binary", QByteArray("\x7f"
+                              "ELF\x02\x01\x00\x00\xff\xfe",
+                              10)},
         {"not ours", "[General]\nvolume=30\n"},
         {"damaged", kHeader + "\n\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"y\n"},
         {"huge", huge},
@@ -430,7 +434,8 @@ TEST_F(RegistryTest, UnreadableFileIsKeptAsideAndTheRegistryStartsEmpty)
 
         const QStringList aside = asideFiles();
         ASSERT_EQ(aside.size(), 1);
-        EXPECT_TRUE(QRegularExpression("^registry\\.reg\\.corrupt-\\d{8}-\\d{6}$").match(aside[0]).hasMatch()) << aside[0].toStdString();
+        EXPECT_TRUE(QRegularExpression("^registry\\.reg\\.corrupt-\\d{8}-\\d{6}$").match(aside[0]).hasMatch())
+            << aside[0].toStdString();
         const QString asidePath = m_dir.path() + "/tunewell/" + aside[0];
         EXPECT_TRUE(readAll(asidePath) == c.bytes);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -483,9 +488,8 @@ TEST_F(RegistryTest, FolderThatCannotBeWrittenFailsQuietly)
             return false;
         Registry reg;
         return !reg.setValue(HKEY_CURRENT_USER, "A", "x", RegValue::text("new"))
-            && !reg.createKey(HKEY_CURRENT_USER, "B")
-            && !reg.deleteKey(HKEY_CURRENT_USER, "A")
-            && reg.queryValue(HKEY_CURRENT_USER, "A", "x") == RegValue::text("old");
+               && !reg.createKey(HKEY_CURRENT_USER, "B") && !reg.deleteKey(HKEY_CURRENT_USER, "A")
+               && reg.queryValue(HKEY_CURRENT_USER, "A", "x") == RegValue::text("old");
     });
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     EXPECT_TRUE(quiet);

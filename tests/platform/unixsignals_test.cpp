@@ -33,7 +33,8 @@ constexpr int kOrderlyExit = 42;
     char *argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     UnixSignals shutdownSignals;
-    QObject::connect(&shutdownSignals, &UnixSignals::terminateRequested, &app, [] { QCoreApplication::exit(kOrderlyExit); });
+    QObject::connect(&shutdownSignals, &UnixSignals::terminateRequested, &app,
+                     [] { QCoreApplication::exit(kOrderlyExit); });
     const auto tellAndBlock = [ready] {
         [[maybe_unused]] const ssize_t n = ::write(ready, "r", 1);
         for (;;)

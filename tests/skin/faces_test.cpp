@@ -21,7 +21,8 @@ QImage noise(int w, int h, quint32 seed, double keyShare = 0.0)
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, rng.generateDouble() < keyShare ? kKeyColour : (0xFF000000u | (rng.generate() & 0x7F7F7F)));
+            img.setPixel(x, y,
+                         rng.generateDouble() < keyShare ? kKeyColour : (0xFF000000u | (rng.generate() & 0x7F7F7F)));
     return img;
 }
 

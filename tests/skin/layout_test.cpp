@@ -77,13 +77,13 @@ TEST(Layout, OtherTwipsKeepPixelOffsetsButScaleDefinitionSizes)
 {
     // 120 dpi: 12 twips a pixel.
     const SkinLayout l = LayoutSkin(QSize(350, 175), 12, 12);
-    EXPECT_EQ(l.label(Label::LbPos), QRect(168, 130, 31, 13));          // 375 x 150 twips
+    EXPECT_EQ(l.label(Label::LbPos), QRect(168, 130, 31, 13)); // 375 x 150 twips
     EXPECT_EQ(l.label(Label::LbTotal).topLeft(), QPoint(312, 130));
-    EXPECT_EQ(l.seekBack, QRect(168, 143, 175, 8));                     // 5055 - 2016 twips wide, 100 high
-    EXPECT_EQ(l.label(Label::LbTrack).topLeft(), QPoint(209, 126));     // after the 31.25 px LbPos
+    EXPECT_EQ(l.seekBack, QRect(168, 143, 175, 8));                 // 5055 - 2016 twips wide, 100 high
+    EXPECT_EQ(l.label(Label::LbTrack).topLeft(), QPoint(209, 126)); // after the 31.25 px LbPos
     EXPECT_EQ(l.hotSpot(HotSpot::HsExit), QRect(335, 2, 10, 10));
     EXPECT_EQ(l.hotSpot(HotSpot::HsSwitchList).left(), 77);
-    EXPECT_EQ(l.hotSpot(HsAlbum(0)), QRect(230, 45, 13, 13));           // 2760, 540, 150 twips
+    EXPECT_EQ(l.hotSpot(HsAlbum(0)), QRect(230, 45, 13, 13)); // 2760, 540, 150 twips
     EXPECT_EQ(twipsPerPixel(96), 15);
     EXPECT_EQ(twipsPerPixel(120), 12);
 }

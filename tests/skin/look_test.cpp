@@ -178,9 +178,9 @@ TEST(Look, TheDesktopShowsThroughKeyPixelsOfAShapedWindow)
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    } while ((screen.isNull() || screen.pixel(at + QPoint(175, 1)) != body ||
-              QColor(screen.pixel(at)) != QColor(0, 0xc0, 0)) &&
-             clock.elapsed() < 15000);
+    } while (
+        (screen.isNull() || screen.pixel(at + QPoint(175, 1)) != body || QColor(screen.pixel(at)) != QColor(0, 0xc0, 0))
+        && clock.elapsed() < 15000);
     ASSERT_FALSE(screen.isNull());
     EXPECT_EQ(QColor(screen.pixel(at)), QColor(0, 0xc0, 0)) << "the cut-away corner shows what lies below";
     EXPECT_EQ(QColor(screen.pixel(at + QPoint(349, 174))), QColor(0, 0xc0, 0));

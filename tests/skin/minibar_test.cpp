@@ -72,11 +72,11 @@ TEST(MiniBar, MainWindowComesBackAtTheBarOrAboveItNearTheBottom)
         QRect bar;
         QPoint main;
     } rows[] = {
-        {{310, 100, 140, 12}, {100, 100}},  // right edges meet, tops too
-        {{310, 625, 140, 12}, {100, 625}},  // exactly fits above the screen's bottom
-        {{310, 626, 140, 12}, {100, 451}},  // would run off: its bottom on the bar's top
-        {{0, 790, 140, 12}, {-210, 615}},   // left of the screen's edge is kept as it comes
-        {{310, 100, 200, 20}, {160, 100}},  // another bar size
+        {{310, 100, 140, 12}, {100, 100}}, // right edges meet, tops too
+        {{310, 625, 140, 12}, {100, 625}}, // exactly fits above the screen's bottom
+        {{310, 626, 140, 12}, {100, 451}}, // would run off: its bottom on the bar's top
+        {{0, 790, 140, 12}, {-210, 615}},  // left of the screen's edge is kept as it comes
+        {{310, 100, 200, 20}, {160, 100}}, // another bar size
     };
     for (const auto &r : rows)
         EXPECT_EQ(mainWindowPlace(r.bar, main, screen), r.main) << r.bar.x() << "," << r.bar.y();
@@ -106,8 +106,10 @@ TEST(MiniBar, MouseButtonsOnTheBar)
     const struct {
         MiniButton button;
         int code;
-    } commands[] = {{MiniButton::MbPrev, Cmd::PrevTrack}, {MiniButton::MbPlay, Cmd::DoubleSpeed},
-                    {MiniButton::MbPause, Cmd::Pause},    {MiniButton::MbStop, Cmd::Stop},
+    } commands[] = {{MiniButton::MbPrev, Cmd::PrevTrack},
+                    {MiniButton::MbPlay, Cmd::DoubleSpeed},
+                    {MiniButton::MbPause, Cmd::Pause},
+                    {MiniButton::MbStop, Cmd::Stop},
                     {MiniButton::MbNext, Cmd::NextTrack}};
     for (const auto &c : commands) {
         EXPECT_EQ(buttonMouseDown(c.button, Qt::LeftButton), (A{A::Command, c.code}));

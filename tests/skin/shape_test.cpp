@@ -64,7 +64,8 @@ TEST(ShapeWindow, RunsAgreeWithThePixelDefinitionOnRandomImages)
                     continue;
                 }
                 for (int x = 0; x < w; ++x)
-                    img.setPixel(x, y, rng.generateDouble() < share ? kKeyColour : 0xFF000000u | rng.bounded(0x1000000u));
+                    img.setPixel(x, y,
+                                 rng.generateDouble() < share ? kKeyColour : 0xFF000000u | rng.bounded(0x1000000u));
             }
             expectSame(shapeRegion(img, kKeyColour), shapeRegionPerPixel(img, kKeyColour), "random image");
         }

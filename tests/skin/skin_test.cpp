@@ -24,10 +24,7 @@
 namespace tw {
 namespace {
 
-void app()
-{
-    test::ensureGuiApp();
-}
+void app() { test::ensureGuiApp(); }
 
 QImage solid(int w, int h, QRgb c)
 {
@@ -262,7 +259,7 @@ TEST(LoadSkin, TheEmberSkinFolderLoadsCompletely)
     LoadSkin(folder, skin);
     const Skin builtIn = defaultSkin();
     const QImage *mine[] = {&skin.topBar, &skin.buttons, &skin.plate, &skin.rollup, &skin.seekBack, &skin.seekFore};
-    const QImage *theirs[] = {&builtIn.topBar, &builtIn.buttons, &builtIn.plate,
+    const QImage *theirs[] = {&builtIn.topBar, &builtIn.buttons,  &builtIn.plate,
                               &builtIn.rollup, &builtIn.seekBack, &builtIn.seekFore};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(mine[i]->size(), theirs[i]->size()) << i;

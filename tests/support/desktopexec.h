@@ -35,12 +35,23 @@ inline std::optional<QStringList> execArguments(const QString &value, const QStr
         if (++i == value.size())
             return std::nullopt;
         switch (value[i].unicode()) {
-        case u's': unescaped += u' '; break;
-        case u'n': unescaped += u'\n'; break;
-        case u't': unescaped += u'\t'; break;
-        case u'r': unescaped += u'\r'; break;
-        case u'\\': unescaped += u'\\'; break;
-        default: return std::nullopt;
+        case u's':
+            unescaped += u' ';
+            break;
+        case u'n':
+            unescaped += u'\n';
+            break;
+        case u't':
+            unescaped += u'\t';
+            break;
+        case u'r':
+            unescaped += u'\r';
+            break;
+        case u'\\':
+            unescaped += u'\\';
+            break;
+        default:
+            return std::nullopt;
         }
     }
 

@@ -103,7 +103,11 @@ public:
 
     void raisePlayerWindow() override { ++raised; }
     QRect miniBarRectTwips() const override { return miniBar; }
-    void loadAlbumBrowser() override { browser = {}; browser.loaded = true; }
+    void loadAlbumBrowser() override
+    {
+        browser = {};
+        browser.loaded = true;
+    }
     void unloadAlbumBrowser() override { browser = {}; }
     void setBrowserEntries(const QStringList &names) override
     {

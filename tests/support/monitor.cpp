@@ -41,7 +41,7 @@ bool Monitor::start(const QString &sink)
 {
     QObject::connect(&proc_, &QProcess::readyReadStandardOutput, [this] { poll(); });
     proc_.start("parec", {"-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
-                           "--latency-msec=5"});
+                          "--latency-msec=5"});
     if (!proc_.waitForStarted(5000))
         return false;
     // An idle null sink renders up to two seconds ahead; the recorder's

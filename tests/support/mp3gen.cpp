@@ -30,10 +30,9 @@ bool makeTone(const QString &path, const ToneSpec &spec)
     // -D: sox dithers when it writes 16-bit samples, from a new random seed
     // each run; without it every run encodes the same bytes.
     if (!runProgram(QStringLiteral("sox"),
-                    {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("-r"),
-                     QString::number(spec.sampleRate), QStringLiteral("-c"), QString::number(spec.channels),
-                     QStringLiteral("-b"), QStringLiteral("16"), wav, QStringLiteral("synth"),
-                     QString::number(spec.seconds), QStringLiteral("sine"),
+                    {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("-r"), QString::number(spec.sampleRate),
+                     QStringLiteral("-c"), QString::number(spec.channels), QStringLiteral("-b"), QStringLiteral("16"),
+                     wav, QStringLiteral("synth"), QString::number(spec.seconds), QStringLiteral("sine"),
                      QString::number(spec.frequency), QStringLiteral("vol"), QStringLiteral("0.5")}))
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -51,11 +50,11 @@ bool makeLevelClock(const QString &path, int seconds)
     QStringList pieces;
     for (const char *vol : {"0.5", "0.25"}) {
         const QString wav = tmp.filePath(QStringLiteral("%1.wav").arg(vol));
-        if (!runProgram(QStringLiteral("sox"), {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("-r"),
-                                                 QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
-                                                 QStringLiteral("-b"), QStringLiteral("16"), wav,
-                                                 QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
-                                                 QStringLiteral("440"), QStringLiteral("vol"), QString::fromLatin1(vol)}))
+        if (!runProgram(QStringLiteral("sox"),
+                        {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                         QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), wav,
+                         QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"), QStringLiteral("440"),
+                         QStringLiteral("vol"), QString::fromLatin1(vol)}))
             return false;
         pieces << wav;
     }
@@ -65,9 +64,9 @@ bool makeLevelClock(const QString &path, int seconds)
     const QString wav = tmp.filePath(QStringLiteral("clock.wav"));
     args << wav;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return runProgram(QStringLiteral("sox"), args) &&
-           runProgram(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"),
-                                              wav, path});
+    return runProgram(QStringLiteral("sox"), args)
+           && runProgram(QStringLiteral("lame"),
+                         {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"), wav, path});
 }
 
 ToneSpec cbr128(double seconds)

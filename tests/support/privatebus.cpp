@@ -6,13 +6,12 @@ PrivateBus::PrivateBus()
 {
     if (!dir_.isValid())
         return;
-    daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                  QStringLiteral("--address=unix:dir=") + dir_.path(),
-                                                  QStringLiteral("--print-address=1")});
+    daemon_.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                   QStringLiteral("--address=unix:dir=") + dir_.path(), QStringLiteral("--print-address=1")});
     if (!daemon_.waitForStarted(5000))
         return;
-    while (!daemon_.canReadLine() && daemon_.waitForReadyRead(5000)) {
-    }
+    while (!daemon_.canReadLine() && daemon_.waitForReadyRead(5000)) {}
     address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
 }
 

@@ -40,10 +40,7 @@ void ensureGuiAppOnX()
     ensureGuiApp();
 }
 
-bool onXServer()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
+bool onXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 void ensureCoreApp(Sound sound)
 {

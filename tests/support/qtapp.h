@@ -23,8 +23,7 @@ void ensureGuiAppOnX();
 bool onXServer();
 
 // Runs the event loop until pred() holds or ms have passed; answers pred().
-template <typename Pred>
-bool waitFor(const Pred &pred, int ms)
+template <typename Pred> bool waitFor(const Pred &pred, int ms)
 {
     QElapsedTimer t;
     t.start();

@@ -29,11 +29,14 @@ bool writeFileBytes(const QString &root, const QByteArray &rel, const QByteArray
 void removeContents(const QString &root)
 {
     const QByteArray top = QFile::encodeName(root);
-    ::nftw(top.constData(), [](const char *path, const struct stat *, int, FTW *ftw) {
-        if (ftw->level > 0)
-            ::remove(path);
-        return 0;
-    }, 64, FTW_DEPTH | FTW_PHYS);
+    ::nftw(
+        top.constData(),
+        [](const char *path, const struct stat *, int, FTW *ftw) {
+            if (ftw->level > 0)
+                ::remove(path);
+            return 0;
+        },
+        64, FTW_DEPTH | FTW_PHYS);
 }
 
 } // namespace tw::test

@@ -68,7 +68,8 @@ QImage rootBackground()
     X x;
     if (!pixmap || !x.screen)
         return {};
-    std::unique_ptr<xcb_get_geometry_reply_t, Free> g(xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, pixmap), nullptr));
+    std::unique_ptr<xcb_get_geometry_reply_t, Free> g(
+        xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, pixmap), nullptr));
     if (!g)
         return {};
     const int w = g->width, h = g->height;

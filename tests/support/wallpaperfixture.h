@@ -26,7 +26,7 @@
 namespace tw::test {
 
 class WallpaperFixture : public ::testing::Test {
-public: // the tests' tables of lambdas use them
+public:                                                 // the tests' tables of lambdas use them
     static constexpr int kUserStyle = 0, kUserTile = 1; // the user tiles
 
     void SetUp() override
@@ -86,7 +86,10 @@ public: // the tests' tables of lambdas use them
     {
         return GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, name);
     }
-    static QString desktopStyle() { return desktop(regkeys::kWallpaperStyle) + u'/' + desktop(regkeys::kTileWallpaper); }
+    static QString desktopStyle()
+    {
+        return desktop(regkeys::kWallpaperStyle) + u'/' + desktop(regkeys::kTileWallpaper);
+    }
 
     // The album at rel, the only one of a collection at the test's folder,
     // opened as NewAlbum does; waits until its cover has loaded.

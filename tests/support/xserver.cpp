@@ -24,8 +24,7 @@ void typeInto(const QString &window, const QStringList &keys)
 QString heldOnX()
 {
     int screen = 0;
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, &screen),
-                                                                         xcb_disconnect);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, &screen), xcb_disconnect);
     if (!c || xcb_connection_has_error(c.get()))
         return {};
     QStringList held;

@@ -104,9 +104,9 @@ FileScan scanFile(const std::string &nativePath, const std::atomic<bool> *stop)
     if (reader.fd < 0)
         return scan;
     std::unique_ptr<mpg123_handle, HandleDeleter> mh(newHandle());
-    const bool scanned = mh && mpg123_replace_reader_handle(mh.get(), scanRead, scanSeek, nullptr) == MPG123_OK &&
-                         mpg123_open_handle(mh.get(), &reader) == MPG123_OK && mpg123_scan(mh.get()) == MPG123_OK &&
-                         !(stop && stop->load());
+    const bool scanned = mh && mpg123_replace_reader_handle(mh.get(), scanRead, scanSeek, nullptr) == MPG123_OK
+                         && mpg123_open_handle(mh.get(), &reader) == MPG123_OK && mpg123_scan(mh.get()) == MPG123_OK
+                         && !(stop && stop->load());
     const off_t len = scanned ? mpg123_length(mh.get()) : 0;
     off_t *offsets = nullptr;
     off_t step = 0;
@@ -179,7 +179,7 @@ int Decoder::read(float *out, int maxFrames)
         if (rc == MPG123_NEW_FORMAT)
             continue;
         if (rc != MPG123_OK) {
-            done_ = true;  // the end, or damage that decoding cannot pass
+            done_ = true; // the end, or damage that decoding cannot pass
             break;
         }
     }

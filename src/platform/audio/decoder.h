@@ -13,8 +13,8 @@ namespace tw::audio {
 // What a full scan of a file finds: its exact length and a seek index.
 struct FileScan {
     bool ok = false;
-    int64_t length = 0;          // frames, encoder delay and padding taken off
-    std::vector<off_t> offsets;  // byte offset of every step-th MPEG frame
+    int64_t length = 0;         // frames, encoder delay and padding taken off
+    std::vector<off_t> offsets; // byte offset of every step-th MPEG frame
     off_t step = 0;
 };
 

@@ -37,8 +37,8 @@ struct Engine::Source {
     uint64_t epoch = 0;
     std::string path;
     std::unique_ptr<Decoder> dec;
-    bool scanned = false;    // a full scan has been adopted
-    bool announced = false;  // its exact duration has been told
+    bool scanned = false;   // a full scan has been adopted
+    bool announced = false; // its exact duration has been told
 };
 
 struct Engine::Place {
@@ -48,13 +48,13 @@ struct Engine::Place {
 
 struct Engine::State {
     bool genSet = false;
-    uint64_t gen = 0;        // the file heard, as the owner names it
+    uint64_t gen = 0; // the file heard, as the owner names it
     bool epochSet = false;
     uint64_t epoch = 0;
     // The files of the run in the order they are written: the front one is
     // heard, the back one decoded; more than one while a join is pending.
     std::deque<Source> playing;
-    Source next;             // prepared, not yet written
+    Source next; // prepared, not yet written
     Mode mode = Mode::Stopped;
     double rate = 1.0;
     ChannelGains gains;
@@ -66,7 +66,7 @@ struct Engine::State {
     double fromSeconds = 0.0;
 
     AudioOutput *out = nullptr;
-    bool runStale = true;    // the next run starts from the decoder's place
+    bool runStale = true; // the next run starts from the decoder's place
     int64_t outWritten = 0;
     PositionMap map;
     TimeStretch stretch;
@@ -82,7 +82,7 @@ struct Engine::State {
     bool inputDone = false;
     bool endedPosted = false;
     bool outputFailed = false;
-    int boundaryMs = -1;     // until the next file is heard, -1 for none
+    int boundaryMs = -1; // until the next file is heard, -1 for none
 
     std::vector<uint64_t> scanJobs;
 
@@ -131,7 +131,7 @@ bool Engine::heardPosition(uint64_t gen, uint64_t epoch, double *seconds) const
 {
     std::lock_guard lock(mutex_);
     if (heard_.endedGen == gen && heard_.endedEpoch == epoch && heard_.endedGen != 0) {
-        *seconds = heard_.endedSeconds;  // heard to its end, the next one runs
+        *seconds = heard_.endedSeconds; // heard to its end, the next one runs
         return true;
     }
     if (!heard_.valid || heard_.gen != gen || heard_.epoch != epoch)
@@ -578,8 +578,7 @@ void Engine::heardJoin(uint64_t track)
 {
     State &s = *s_;
     const Source *before = s.find(s.gen);
-    const double beforeSeconds =
-        before ? double(before->dec->length()) / before->dec->sampleRate() : 0.0;
+    const double beforeSeconds = before ? double(before->dec->length()) / before->dec->sampleRate() : 0.0;
     while (s.playing.size() > 1 && s.playing.front().gen != track)
         s.playing.pop_front();
     Source &now = s.playing.front();

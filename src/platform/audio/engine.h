@@ -24,11 +24,11 @@ enum class Mode { Stopped, Paused, Playing };
 // Generations and epochs are handed out by the owner from one counter, so
 // that no two name the same thing.
 struct Target {
-    uint64_t gen = 0;        // file generation: a new one opens path
-    std::string path;        // system spelling; empty: no file (a deep copy:
-                             // nothing is shared between the threads)
-    uint64_t epoch = 0;      // position generation: a new one jumps to startPos
-    double startPos = 0.0;   // seconds
+    uint64_t gen = 0;      // file generation: a new one opens path
+    std::string path;      // system spelling; empty: no file (a deep copy:
+                           // nothing is shared between the threads)
+    uint64_t epoch = 0;    // position generation: a new one jumps to startPos
+    double startPos = 0.0; // seconds
     Mode mode = Mode::Stopped;
     double rate = 1.0;
     int volume = 0;
@@ -43,11 +43,11 @@ struct Target {
 
 struct EngineEvent {
     enum Kind {
-        StreamReady,   // the file's exact duration is known
+        StreamReady, // the file's exact duration is known
         OpenFailed,
-        Ended,         // the last sample has been heard, nothing follows
+        Ended, // the last sample has been heard, nothing follows
         OutputFailed,
-        NextHeard      // the prepared file's first sample has been heard
+        NextHeard // the prepared file's first sample has been heard
     };
     Kind kind;
     uint64_t gen;
@@ -61,11 +61,11 @@ struct EngineEvent {
 struct HeardPosition {
     uint64_t gen = 0;
     uint64_t epoch = 0;
-    bool valid = false;      // the engine has reached this gen and epoch
+    bool valid = false; // the engine has reached this gen and epoch
     double seconds = 0.0;
-    bool advancing = false;  // sound is running: extrapolate from the stamp
+    bool advancing = false; // sound is running: extrapolate from the stamp
     double speed = 1.0;
-    double horizon = 0.0;    // seconds of output still buffered at the stamp
+    double horizon = 0.0; // seconds of output still buffered at the stamp
     std::chrono::steady_clock::time_point stamp;
     // The file that was heard to its end just before this one.
     uint64_t endedGen = 0;
@@ -115,10 +115,10 @@ private:
 
     Listener listener_;
     std::unique_ptr<SilentOutput> silent_;
-    std::unique_ptr<PulseOutput> pulse_;  // absent when forced silent
+    std::unique_ptr<PulseOutput> pulse_; // absent when forced silent
     std::unique_ptr<Scanner> scanner_;
 
-    mutable std::mutex mutex_;  // guards the four below
+    mutable std::mutex mutex_; // guards the four below
     Target target_;
     uint64_t targetVersion_ = 0;
     bool quit_ = false;

@@ -5,10 +5,7 @@
 namespace tw::audio {
 
 namespace {
-float fromHundredthsDb(int value)
-{
-    return float(std::pow(10.0, value / 2000.0));
-}
+float fromHundredthsDb(int value) { return float(std::pow(10.0, value / 2000.0)); }
 } // namespace
 
 ChannelGains channelGains(int volume, int balance, bool mute)

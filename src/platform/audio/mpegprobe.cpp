@@ -17,13 +17,13 @@ constexpr qint64 kWindow = 1024 * 1024;
 
 // Bit rates in kbit/s by index 1..14.
 constexpr int kRatesV1[3][15] = {
-    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // layer I
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // layer II
-    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},      // layer III
+    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}, // layer I
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},    // layer II
+    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},     // layer III
 };
 constexpr int kRatesV2[3][15] = {
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},     // layer I
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // layers II, III
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}, // layer I
+    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},      // layers II, III
     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
 };
 constexpr int kSampleRates[3] = {44100, 48000, 32000};
@@ -70,7 +70,7 @@ qint64 audioStart(const QByteArray &head)
         return 0;
     const auto *p = reinterpret_cast<const unsigned char *>(head.constData());
     if ((p[6] | p[7] | p[8] | p[9]) & 0x80)
-        return 0;  // not a valid sync-safe size: no tag after all
+        return 0; // not a valid sync-safe size: no tag after all
     const qint64 size = (qint64(p[6]) << 21) | (qint64(p[7]) << 14) | (qint64(p[8]) << 7) | p[9];
     const bool footer = p[5] & 0x10;
     return 10 + size + (footer ? 10 : 0);
@@ -92,7 +92,7 @@ bool statesFrameCount(const QByteArray &audio)
     const QByteArray id = audio.mid(at, 4);
     if (id != "Xing" && id != "Info")
         return false;
-    return p[at + 7] & 1;  // the frames field is present
+    return p[at + 7] & 1; // the frames field is present
 }
 
 bool looksLikeMpegAudio(const QString &path)
@@ -132,9 +132,9 @@ bool looksLikeMpegAudio(const QString &path)
                 continue;
             const qint64 next = i + h->frameBytes;
             if (start + next == fileSize)
-                return true;  // a lone frame that ends the file
+                return true; // a lone frame that ends the file
             if (start + next + 128 == fileSize && next + 3 <= n && data.mid(next, 3) == "TAG")
-                return true;  // ...or ends it before an ID3v1 tag
+                return true; // ...or ends it before an ID3v1 tag
             if (next + 4 <= n) {
                 const auto h2 = parseFrameHeader(p + next);
                 if (h2 && sameStream(*h, *h2))
@@ -143,7 +143,7 @@ bool looksLikeMpegAudio(const QString &path)
         }
         searched = std::max<qint64>(searched, scanEnd - 3);
         if (n < upTo + kMargin)
-            break;  // the file ends here
+            break; // the file ends here
     }
     return false;
 }

@@ -11,12 +11,12 @@
 namespace tw::audio {
 
 struct FrameHeader {
-    int version = 0;     // 1 = MPEG 1, 2 = MPEG 2, 25 = MPEG 2.5
-    int layer = 0;       // 1..3
+    int version = 0; // 1 = MPEG 1, 2 = MPEG 2, 25 = MPEG 2.5
+    int layer = 0;   // 1..3
     int bitrateKbps = 0;
     int sampleRate = 0;
     int channels = 0;
-    int frameBytes = 0;  // length of the whole frame, header included
+    int frameBytes = 0; // length of the whole frame, header included
 };
 
 // Decodes the four bytes at p as an MPEG audio frame header; free-format

@@ -11,7 +11,7 @@ namespace tw::audio {
 class PositionMap {
 public:
     struct Place {
-        uint64_t track = 0;  // the file's generation
+        uint64_t track = 0; // the file's generation
         double frame = 0.0;
     };
 

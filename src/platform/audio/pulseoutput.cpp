@@ -32,10 +32,7 @@ pa_cvolume toVolume(ChannelGains gains)
     return v;
 }
 
-bool sameGains(ChannelGains a, ChannelGains b)
-{
-    return a.left == b.left && a.right == b.right;
-}
+bool sameGains(ChannelGains a, ChannelGains b) { return a.left == b.left && a.right == b.right; }
 
 void forget(pa_operation *op)
 {
@@ -283,8 +280,8 @@ void PulseOutput::createStream()
     // The sink is asked for a latency to match the buffer, so that it does
     // not run seconds ahead of the ear. The clock may step back: a new run
     // starts at what is heard, behind what the server has read.
-    int flags = PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY |
-                PA_STREAM_NOT_MONOTONIC;
+    int flags = PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY
+                | PA_STREAM_NOT_MONOTONIC;
     corked_ = paused_ || !wanted_;
     if (corked_)
         flags |= PA_STREAM_START_CORKED;
@@ -309,20 +306,17 @@ void PulseOutput::sendGains()
     if (gainsSent_ && sameGains(sentGains_, gains_))
         return;
     if (!streamReady())
-        return;  // sent with the stream once it is up
+        return; // sent with the stream once it is up
     const pa_cvolume volume = toVolume(gains_);
-    if (pa_operation *op = pa_context_set_sink_input_volume(ctx_, pa_stream_get_index(stream_), &volume, nullptr,
-                                                            nullptr)) {
+    if (pa_operation *op =
+            pa_context_set_sink_input_volume(ctx_, pa_stream_get_index(stream_), &volume, nullptr, nullptr)) {
         pa_operation_unref(op);
         sentGains_ = gains_;
         gainsSent_ = true;
     }
 }
 
-bool PulseOutput::streamReady() const
-{
-    return stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY;
-}
+bool PulseOutput::streamReady() const { return stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY; }
 
 void PulseOutput::setCorked(bool corked)
 {
@@ -368,7 +362,7 @@ void PulseOutput::write(const float *samples, int64_t frames)
     if (runPending_)
         beginRun();
     if (draining_)
-        cancelDrain();  // more came after all: no end yet
+        cancelDrain(); // more came after all: no end yet
     const int64_t at = writeAt_ * kFrameBytes;
     if (pa_stream_write(stream_, samples, size_t(frames) * kFrameBytes, nullptr, at, PA_SEEK_ABSOLUTE) != 0)
         return;
@@ -430,7 +424,7 @@ void PulseOutput::drain()
     if (!streamReady() || !wanted_)
         return;
     if (runPending_)
-        beginRun();  // a run without a sound: what the old one left goes
+        beginRun(); // a run without a sound: what the old one left goes
     draining_ = true;
     if (drainOp_ || drainDone_)
         return;

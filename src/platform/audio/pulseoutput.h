@@ -72,23 +72,23 @@ private:
     bool ctxWasReady_ = false;
     std::chrono::steady_clock::time_point connectStart_;
 
-    bool wanted_ = false;      // a run is on
-    bool runPending_ = false;  // ...and begins once the stream is ready
+    bool wanted_ = false;     // a run is on
+    bool runPending_ = false; // ...and begins once the stream is ready
     bool paused_ = false;
     bool corked_ = false;      // as last asked of the server
     bool everWritten_ = false; // the stream has had data
     bool draining_ = false;    // the engine has written all there is
     bool drainDone_ = false;   // the server has played out the stream
     std::chrono::steady_clock::time_point drainDoneAt_;
-    std::chrono::microseconds sinkHeld_{0};  // what its sink still held then
+    std::chrono::microseconds sinkHeld_{0}; // what its sink still held then
     bool unreachable_ = false;
     std::string whyUnreachable_;
     bool broken_ = false;
     ChannelGains gains_;
     ChannelGains sentGains_;
     bool gainsSent_ = false;
-    int rate_ = 44100;         // of the run
-    int streamRate_ = 0;       // of the stream
+    int rate_ = 44100;   // of the run
+    int streamRate_ = 0; // of the stream
     // The run in the stream's own frame counting: where it began, and where
     // the next write goes (always written at a stated place).
     int64_t base_ = 0;

@@ -23,12 +23,12 @@ void Scanner::want(std::vector<Job> jobs)
         std::lock_guard lock(mutex_);
         wanted_ = std::move(jobs);
         const uint64_t current = current_;
-        if (current && std::none_of(wanted_.begin(), wanted_.end(), [current](const Job &j) { return j.id == current; }))
+        if (current
+            && std::none_of(wanted_.begin(), wanted_.end(), [current](const Job &j) { return j.id == current; }))
             stop_ = true;
         for (auto it = results_.begin(); it != results_.end();) {
             const uint64_t id = it->first;
-            const bool wanted =
-                std::any_of(wanted_.begin(), wanted_.end(), [id](const Job &j) { return j.id == id; });
+            const bool wanted = std::any_of(wanted_.begin(), wanted_.end(), [id](const Job &j) { return j.id == id; });
             it = wanted ? std::next(it) : results_.erase(it);
         }
     }
@@ -45,7 +45,7 @@ bool Scanner::take(uint64_t id, FileScan *scan)
     results_.erase(it);
     // Handed out: not to be scanned again, whatever the wanted list says.
     wanted_.erase(std::remove_if(wanted_.begin(), wanted_.end(), [id](const Job &j) { return j.id == id; }),
-                   wanted_.end());
+                  wanted_.end());
     return true;
 }
 

@@ -16,24 +16,12 @@ void TimeStretch::reset(int sampleRate, double tempo)
     st_->setTempo(tempo);
 }
 
-void TimeStretch::put(const float *samples, int frames)
-{
-    st_->putSamples(samples, uint(frames));
-}
+void TimeStretch::put(const float *samples, int frames) { st_->putSamples(samples, uint(frames)); }
 
-void TimeStretch::flush()
-{
-    st_->flush();
-}
+void TimeStretch::flush() { st_->flush(); }
 
-int TimeStretch::receive(float *samples, int maxFrames)
-{
-    return int(st_->receiveSamples(samples, uint(maxFrames)));
-}
+int TimeStretch::receive(float *samples, int maxFrames) { return int(st_->receiveSamples(samples, uint(maxFrames))); }
 
-double TimeStretch::backlog() const
-{
-    return st_->numUnprocessedSamples() + st_->numSamples() * tempo_;
-}
+double TimeStretch::backlog() const { return st_->numUnprocessedSamples() + st_->numSamples() * tempo_; }
 
 } // namespace tw::audio

@@ -39,8 +39,8 @@ std::unique_ptr<WallpaperBackend> desktopBackend(const QString &desktopName)
 {
     for (const QString &part : desktopName.split(u':', Qt::SkipEmptyParts)) {
         const QString d = part.trimmed().toUpper();
-        if (d == u"GNOME" || d == u"GNOME-CLASSIC" || d == u"GNOME-FLASHBACK" || d == u"UBUNTU"
-            || d == u"UNITY" || d == u"BUDGIE" || d == u"PANTHEON" || d == u"POP")
+        if (d == u"GNOME" || d == u"GNOME-CLASSIC" || d == u"GNOME-FLASHBACK" || d == u"UBUNTU" || d == u"UNITY"
+            || d == u"BUDGIE" || d == u"PANTHEON" || d == u"POP")
             return GSettingsBackground::open(kGnomeBackground);
         if (d == u"X-CINNAMON" || d == u"CINNAMON")
             return GSettingsBackground::open(kCinnamonBackground);

@@ -8,12 +8,11 @@
 
 namespace tw {
 
-const BackgroundSchema kGnomeBackground{"org.gnome.desktop.background", "picture-uri", "picture-uri-dark",
-                                        nullptr, "picture-options"};
+const BackgroundSchema kGnomeBackground{"org.gnome.desktop.background", "picture-uri", "picture-uri-dark", nullptr,
+                                        "picture-options"};
 const BackgroundSchema kCinnamonBackground{"org.cinnamon.desktop.background", "picture-uri", nullptr, nullptr,
                                            "picture-options"};
-const BackgroundSchema kMateBackground{"org.mate.background", nullptr, nullptr, "picture-filename",
-                                       "picture-options"};
+const BackgroundSchema kMateBackground{"org.mate.background", nullptr, nullptr, "picture-filename", "picture-options"};
 
 namespace {
 
@@ -51,15 +50,9 @@ GSettingsBackground::GSettingsBackground(const BackgroundSchema &schema, void *s
 {
 }
 
-GSettingsBackground::~GSettingsBackground()
-{
-    g_object_unref(gs(settings_));
-}
+GSettingsBackground::~GSettingsBackground() { g_object_unref(gs(settings_)); }
 
-QString GSettingsBackground::name() const
-{
-    return QString::fromLatin1(schema_.id);
-}
+QString GSettingsBackground::name() const { return QString::fromLatin1(schema_.id); }
 
 QByteArray GSettingsBackground::read(const char *key) const
 {
@@ -91,7 +84,7 @@ std::optional<DesktopPicture> GSettingsBackground::current() const
     if (path.isEmpty())
         return DesktopPicture{};
     // "zoom", "scaled" and "spanned" fill the screen as stretching does.
-    const WallpaperStyle style = options == "centered" ? WallpaperStyle::Centred
+    const WallpaperStyle style = options == "centered"    ? WallpaperStyle::Centred
                                  : options == "wallpaper" ? WallpaperStyle::Tiled
                                                           : WallpaperStyle::Stretched;
     return registryStyleOf(path, style);
@@ -100,8 +93,8 @@ std::optional<DesktopPicture> GSettingsBackground::current() const
 void GSettingsBackground::remember()
 {
     remembered_.clear();
-    for (const char *key : {schema_.uriKey, hasDarkKey_ ? schema_.darkUriKey : nullptr, schema_.fileKey,
-                            schema_.optionsKey}) {
+    for (const char *key :
+         {schema_.uriKey, hasDarkKey_ ? schema_.darkUriKey : nullptr, schema_.fileKey, schema_.optionsKey}) {
         if (!key)
             continue;
         GVariant *user = g_settings_get_user_value(gs(settings_), key);

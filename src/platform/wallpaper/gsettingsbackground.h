@@ -14,9 +14,9 @@ namespace tw {
 // style the same way ("centered", "wallpaper", "stretched", "none", ...).
 struct BackgroundSchema {
     const char *id;
-    const char *uriKey;      // nullptr when the picture is a file name
-    const char *darkUriKey;  // used when the installed schema has it
-    const char *fileKey;     // nullptr when the picture is a URI
+    const char *uriKey;     // nullptr when the picture is a file name
+    const char *darkUriKey; // used when the installed schema has it
+    const char *fileKey;    // nullptr when the picture is a URI
     const char *optionsKey;
 };
 

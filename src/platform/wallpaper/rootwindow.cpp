@@ -55,8 +55,8 @@ public:
 
     std::uint32_t pixmapProperty(xcb_atom_t name) const
     {
-        const Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, root(), name, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+        const Reply<xcb_get_property_reply_t> r(
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, root(), name, XCB_ATOM_PIXMAP, 0, 1), nullptr));
         if (!r || r->type != XCB_ATOM_PIXMAP || r->format != 32 || xcb_get_property_value_length(r.get()) != 4)
             return 0;
         std::uint32_t value = 0;
@@ -75,10 +75,7 @@ public:
     }
 
     // Waits until the server has handled everything sent so far.
-    void sync() const
-    {
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-    }
+    void sync() const { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
 
 private:
     xcb_connection_t *c_ = nullptr;
@@ -146,8 +143,8 @@ QByteArray packRows(const QImage &img, const PixelFormat &f, int &stride)
     stride = ((w * f.bitsPerPixel + f.scanlinePad - 1) / f.scanlinePad) * f.scanlinePad / 8;
     QByteArray out(qsizetype(stride) * img.height(), '\0');
     const bool hostLsb = std::endian::native == std::endian::little;
-    const bool direct = f.bitsPerPixel == 32 && f.red == 0xff0000 && f.green == 0xff00 && f.blue == 0xff
-                        && f.lsbFirst == hostLsb;
+    const bool direct =
+        f.bitsPerPixel == 32 && f.red == 0xff0000 && f.green == 0xff00 && f.blue == 0xff && f.lsbFirst == hostLsb;
     const int bytes = f.bitsPerPixel / 8;
     for (int y = 0; y < img.height(); ++y) {
         const auto *src = reinterpret_cast<const QRgb *>(img.constScanLine(y));
@@ -157,8 +154,8 @@ QByteArray packRows(const QImage &img, const PixelFormat &f, int &stride)
             continue;
         }
         for (int x = 0; x < w; ++x, dst += bytes) {
-            const std::uint32_t p = channel(qRed(src[x]), f.red) | channel(qGreen(src[x]), f.green)
-                                    | channel(qBlue(src[x]), f.blue);
+            const std::uint32_t p =
+                channel(qRed(src[x]), f.red) | channel(qGreen(src[x]), f.green) | channel(qBlue(src[x]), f.blue);
             for (int b = 0; b < bytes; ++b)
                 dst[b] = std::uint8_t(p >> (8 * (f.lsbFirst ? b : bytes - 1 - b)));
         }
@@ -177,8 +174,8 @@ std::uint32_t retainedPixmap(const QImage &img)
     xcb_connection_t *c = x.c();
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     std::vector<xcb_void_cookie_t> checks;
-    checks.push_back(xcb_create_pixmap_checked(c, x.screen()->root_depth, pixmap, x.root(),
-                                               std::uint16_t(img.width()), std::uint16_t(img.height())));
+    checks.push_back(xcb_create_pixmap_checked(c, x.screen()->root_depth, pixmap, x.root(), std::uint16_t(img.width()),
+                                               std::uint16_t(img.height())));
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, pixmap, 0, nullptr);
     int stride = 0;
@@ -188,12 +185,10 @@ std::uint32_t retainedPixmap(const QImage &img)
     const int band = int(qMax<qint64>(1, maxBytes / stride));
     for (int y = 0; y < img.height(); y += band) {
         const int rows = qMin(band, img.height() - y);
-        checks.push_back(xcb_put_image_checked(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc,
-                                               std::uint16_t(img.width()), std::uint16_t(rows), 0,
-                                               std::int16_t(y), 0, x.screen()->root_depth,
-                                               std::uint32_t(qsizetype(stride) * rows),
-                                               reinterpret_cast<const std::uint8_t *>(data.constData())
-                                                   + qsizetype(y) * stride));
+        checks.push_back(xcb_put_image_checked(
+            c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, std::uint16_t(img.width()), std::uint16_t(rows), 0,
+            std::int16_t(y), 0, x.screen()->root_depth, std::uint32_t(qsizetype(stride) * rows),
+            reinterpret_cast<const std::uint8_t *>(data.constData()) + qsizetype(y) * stride));
     }
     xcb_free_gc(c, gc);
     bool ok = true;
@@ -213,10 +208,7 @@ std::uint32_t retainedPixmap(const QImage &img)
 
 } // namespace
 
-bool RootWindowWallpaper::available()
-{
-    return Connection().ok();
-}
+bool RootWindowWallpaper::available() { return Connection().ok(); }
 
 void RootWindowWallpaper::remember()
 {
@@ -244,8 +236,7 @@ QImage RootWindowWallpaper::compose(const QImage &picture, QSize screen, Wallpap
         p.fillRect(out.rect(), QBrush(picture)); // tiles from the top left corner
         break;
     case WallpaperStyle::Centred:
-        p.drawImage(QPoint((screen.width() - picture.width()) / 2, (screen.height() - picture.height()) / 2),
-                    picture);
+        p.drawImage(QPoint((screen.width() - picture.width()) / 2, (screen.height() - picture.height()) / 2), picture);
         break;
     }
     return out;

@@ -13,9 +13,9 @@ enum class WallpaperStyle { Centred, Tiled, Stretched };
 WallpaperStyle wallpaperStyleOf(int wallpaperStyle, int tileWallpaper);
 
 struct DesktopPicture {
-    QString path;   // empty: the desktop shows no picture
-    int style = 0;  // "WallpaperStyle"
-    int tile = 0;   // "TileWallpaper"
+    QString path;  // empty: the desktop shows no picture
+    int style = 0; // "WallpaperStyle"
+    int tile = 0;  // "TileWallpaper"
     bool operator==(const DesktopPicture &) const = default;
 };
 

@@ -31,10 +31,7 @@ bool resetProperty(const QString &name)
         .has_value();
 }
 
-QString styleSibling(const QString &imageProperty)
-{
-    return imageProperty.chopped(kImage.size()) + kStyle;
-}
+QString styleSibling(const QString &imageProperty) { return imageProperty.chopped(kImage.size()) + kStyle; }
 
 // image-style: 0 none, 1 centred, 2 tiled, 3 stretched, 4 scaled, 5 zoomed, 6 spanning.
 int xfceStyle(WallpaperStyle style)

@@ -156,7 +156,9 @@ void panel(QImage &img, const QRect &r, int radius, const PanelStyle &s,
            const std::function<QColor(int, int)> &faceAt = {})
 {
     auto in = [&](int x, int y) { return insideRounded(r, radius, x, y); };
-    auto ring = [&](int x, int y) { return in(x, y) && (!in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1)); };
+    auto ring = [&](int x, int y) {
+        return in(x, y) && (!in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1));
+    };
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) {
             if (!in(x, y))
@@ -191,16 +193,15 @@ int glyphWidth(const Glyph &g) { return g.empty() ? 0 : int(g[0].size()); }
 const std::map<char, Glyph> &font()
 {
     static const std::map<char, Glyph> f{
-        {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
-        {'E', {"###", "#..", "##.", "#..", "###"}}, {'I', {"###", ".#.", ".#.", ".#.", "###"}},
-        {'L', {"#..", "#..", "#..", "#..", "###"}}, {'M', {"#...#", "##.##", "#.#.#", "#...#", "#...#"}},
-        {'N', {"#.#", "###", "###", "###", "#.#"}}, {'O', {".#.", "#.#", "#.#", "#.#", ".#."}},
-        {'P', {"##.", "#.#", "##.", "#..", "#.."}}, {'R', {"##.", "#.#", "##.", "#.#", "#.#"}},
-        {'T', {"###", ".#.", ".#.", ".#.", ".#."}}, {'U', {"#.#", "#.#", "#.#", "#.#", "###"}},
-        {'W', {"#...#", "#...#", "#.#.#", "##.##", "#...#"}},
-        {'0', {"###", "#.#", "#.#", "#.#", "###"}}, {'1', {".#.", "##.", ".#.", ".#.", "###"}},
-        {'2', {"##.", "..#", ".#.", "#..", "###"}}, {'9', {"###", "#.#", "###", "..#", "##."}},
-        {' ', {"..", "..", "..", "..", ".."}},
+        {'A', {".#.", "#.#", "###", "#.#", "#.#"}},           {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
+        {'E', {"###", "#..", "##.", "#..", "###"}},           {'I', {"###", ".#.", ".#.", ".#.", "###"}},
+        {'L', {"#..", "#..", "#..", "#..", "###"}},           {'M', {"#...#", "##.##", "#.#.#", "#...#", "#...#"}},
+        {'N', {"#.#", "###", "###", "###", "#.#"}},           {'O', {".#.", "#.#", "#.#", "#.#", ".#."}},
+        {'P', {"##.", "#.#", "##.", "#..", "#.."}},           {'R', {"##.", "#.#", "##.", "#.#", "#.#"}},
+        {'T', {"###", ".#.", ".#.", ".#.", ".#."}},           {'U', {"#.#", "#.#", "#.#", "#.#", "###"}},
+        {'W', {"#...#", "#...#", "#.#.#", "##.##", "#...#"}}, {'0', {"###", "#.#", "#.#", "#.#", "###"}},
+        {'1', {".#.", "##.", ".#.", ".#.", "###"}},           {'2', {"##.", "..#", ".#.", "#..", "###"}},
+        {'9', {"###", "#.#", "###", "..#", "##."}},           {' ', {"..", "..", "..", "..", ".."}},
     };
     return f;
 }
@@ -269,8 +270,8 @@ void smallButton(QImage &strip, int x0, const Palette &p, const Glyph &g, const 
 // A 24 x 12 control face. Lit faces (a mode that is on, the play state)
 // sink and glow; pressed ones sink and shift their glyph.
 enum class Look { Normal, Lit, Pressed };
-void wideButton(QImage &strip, int x0, int y0, const Palette &p, const std::function<void(QImage &, int, int, const QColor &)> &draw,
-                Look look, const QColor &litColour)
+void wideButton(QImage &strip, int x0, int y0, const Palette &p,
+                const std::function<void(QImage &, int, int, const QColor &)> &draw, Look look, const QColor &litColour)
 {
     QColor face = p.btnFace, glyphColour = p.glyph;
     if (look == Look::Lit) {
@@ -287,7 +288,8 @@ void wideButton(QImage &strip, int x0, int y0, const Palette &p, const std::func
         panel(strip, QRect(x0, y0, 24, 12), 3, s, [&](int x, int y) {
             const double dx = (x - (x0 + 11.5)) / 12.0, dy = (y - (y0 + 5.5)) / 6.0;
             const double t = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy)) * 0.35;
-            return QColor(int(face.red() + (glow.red() - face.red()) * t), int(face.green() + (glow.green() - face.green()) * t),
+            return QColor(int(face.red() + (glow.red() - face.red()) * t),
+                          int(face.green() + (glow.green() - face.green()) * t),
                           int(face.blue() + (glow.blue() - face.blue()) * t));
         });
     } else {
@@ -306,8 +308,11 @@ QImage topBarStrip(const Palette &p)
         Glyph g;
         QColor c;
     } buttons[] = {
-        {tw::Face::PExit, kExit, p.exitGlyph}, {tw::Face::PmBar, kMiniBar, p.glyph}, {tw::Face::Pmin, kMin, p.glyph},
-        {tw::Face::PpAl, kPrevAlbum, p.glyph}, {tw::Face::PnAl, mirrored(kPrevAlbum), p.glyph},
+        {tw::Face::PExit, kExit, p.exitGlyph},
+        {tw::Face::PmBar, kMiniBar, p.glyph},
+        {tw::Face::Pmin, kMin, p.glyph},
+        {tw::Face::PpAl, kPrevAlbum, p.glyph},
+        {tw::Face::PnAl, mirrored(kPrevAlbum), p.glyph},
     };
     for (const auto &b : buttons) {
         const tw::FaceSpec &spec = tw::faceSpec(b.face);
@@ -340,7 +345,9 @@ QImage controlStrip(const Palette &p)
         return [w](QImage &img, int x, int y, const QColor &c) { text(img, x + (24 - textWidth(w)) / 2, y + 3, w, c); };
     };
     auto shape = [](const Glyph &g, int dy) {
-        return [g, dy](QImage &img, int x, int y, const QColor &c) { glyph(img, x + (24 - glyphWidth(g)) / 2, y + dy, g, c); };
+        return [g, dy](QImage &img, int x, int y, const QColor &c) {
+            glyph(img, x + (24 - glyphWidth(g)) / 2, y + dy, g, c);
+        };
     };
     const struct {
         tw::Face face;
@@ -418,7 +425,8 @@ void coverPlaceholder(QImage &img, const QRect &r, const Palette &p)
     }
     // A highlight across the grooves.
     painter.setPen(QPen(mix(p.discGroove, p.title, 0.25), 2));
-    painter.drawArc(QRectF(c.x() - radius + 8, c.y() - radius + 8, 2 * radius - 16, 2 * radius - 16), 100 * 16, 50 * 16);
+    painter.drawArc(QRectF(c.x() - radius + 8, c.y() - radius + 8, 2 * radius - 16, 2 * radius - 16), 100 * 16,
+                    50 * 16);
     painter.setPen(Qt::NoPen);
     painter.setBrush(p.discLabel);
     painter.drawEllipse(c, radius * 0.34, radius * 0.34);
@@ -467,7 +475,8 @@ QImage plate(const Palette &p)
             for (int y = slot.top(); y <= slot.bottom(); ++y)
                 for (int x = slot.left(); x <= slot.right(); ++x) {
                     const bool edge = x == slot.left() || x == slot.right() || y == slot.top() || y == slot.bottom();
-                    const bool corner = (x == slot.left() || x == slot.right()) && (y == slot.top() || y == slot.bottom());
+                    const bool corner =
+                        (x == slot.left() || x == slot.right()) && (y == slot.top() || y == slot.bottom());
                     if (edge && !corner)
                         put(img, x, y, p.lcdLine);
                 }
@@ -483,7 +492,8 @@ QImage plate(const Palette &p)
     dottedLine(img, 170, 335, 112, p.lcdLine);
 
     // The transport tray and two speaker grilles beside it.
-    panel(img, QRect(186, 152, 132, 18), 3, PanelStyle{p.outline, p.bodyDark.lighter(115), p.bodyLight, p.bodyDark, false});
+    panel(img, QRect(186, 152, 132, 18), 3,
+          PanelStyle{p.outline, p.bodyDark.lighter(115), p.bodyLight, p.bodyDark, false});
     grille(img, QRect(168, 155, 15, 12), p);
     grille(img, QRect(322, 155, 18, 12), p);
     return img;
@@ -492,15 +502,14 @@ QImage plate(const Palette &p)
 QImage rollup(const Palette &p)
 {
     QImage img = keyImage(140, 12);
-    panel(img, QRect(0, 0, 140, 12), 5, PanelStyle{p.outline, p.bodyTop, p.bodyLight, p.bodyDark, true}, [&](int, int y) {
-        return mix(p.bodyTop, p.bodyBottom, y / 12.0);
-    });
+    panel(img, QRect(0, 0, 140, 12), 5, PanelStyle{p.outline, p.bodyTop, p.bodyLight, p.bodyDark, true},
+          [&](int, int y) { return mix(p.bodyTop, p.bodyBottom, y / 12.0); });
     fill(img, QRect(6, 1, 25, 10), p.lcd);
     const struct {
         int x;
         Glyph g;
-    } buttons[] = {{34, kMiniPrev}, {48, kMiniPlay}, {62, kMiniPause}, {76, kMiniStop}, {90, mirrored(kMiniPrev)},
-                   {112, kRestore}, {126, kMiniExit}};
+    } buttons[] = {{34, kMiniPrev},           {48, kMiniPlay}, {62, kMiniPause}, {76, kMiniStop},
+                   {90, mirrored(kMiniPrev)}, {112, kRestore}, {126, kMiniExit}};
     for (const auto &b : buttons) {
         const int w = glyphWidth(b.g), h = int(b.g.size());
         const int x = b.x + (12 - w) / 2, y = (12 - h) / 2;
@@ -562,8 +571,8 @@ int main(int argc, char **argv)
         const char *file;
         QImage image;
     } pictures[] = {
-        {"plate.bmp", plate(p)},       {"buttons.bmp", topBarStrip(p)}, {"controls.bmp", controlStrip(p)},
-        {"rollup.bmp", rollup(p)},     {"seekback.bmp", seekBack(p)},   {"seekfore.bmp", seekFore(p)},
+        {"plate.bmp", plate(p)},   {"buttons.bmp", topBarStrip(p)}, {"controls.bmp", controlStrip(p)},
+        {"rollup.bmp", rollup(p)}, {"seekback.bmp", seekBack(p)},   {"seekfore.bmp", seekFore(p)},
     };
     for (const auto &pic : pictures) {
         const QString path = out + QLatin1Char('/') + QLatin1String(pic.file);

@@ -40,9 +40,8 @@ bool edit(clsMP3 &mp3, const tag::Options &o, const QString &shown)
 {
     using Setter = bool (clsMP3::*)(const QString &);
     const std::pair<const std::optional<QString> *, Setter> sets[] = {
-        {&o.title, &clsMP3::setTitle},   {&o.artist, &clsMP3::setArtist},
-        {&o.album, &clsMP3::setAlbum},   {&o.year, &clsMP3::setYear},
-        {&o.comment, &clsMP3::setComment},
+        {&o.title, &clsMP3::setTitle}, {&o.artist, &clsMP3::setArtist},   {&o.album, &clsMP3::setAlbum},
+        {&o.year, &clsMP3::setYear},   {&o.comment, &clsMP3::setComment},
     };
     for (const auto &[value, setter] : sets) {
         if (*value && !(mp3.*setter)(**value)) {

@@ -2,9 +2,8 @@
 
 namespace tw::tag {
 
-const char kUsage[] =
-    "usage: tunewell-tag [--json] [--title T] [--artist T] [--album T] [--year T] [--comment T]\n"
-    "                    [--attributes LETTERS] [--remove-tag] [--] FILE...\n";
+const char kUsage[] = "usage: tunewell-tag [--json] [--title T] [--artist T] [--album T] [--year T] [--comment T]\n"
+                      "                    [--attributes LETTERS] [--remove-tag] [--] FILE...\n";
 
 Options parseOptions(const QList<QByteArray> &args)
 {
@@ -14,9 +13,8 @@ Options parseOptions(const QList<QByteArray> &args)
         std::optional<QString> Options::*field;
     };
     static const Valued kValued[] = {
-        {"--title", &Options::title},       {"--artist", &Options::artist},
-        {"--album", &Options::album},       {"--year", &Options::year},
-        {"--comment", &Options::comment},   {"--attributes", &Options::attributes},
+        {"--title", &Options::title}, {"--artist", &Options::artist},   {"--album", &Options::album},
+        {"--year", &Options::year},   {"--comment", &Options::comment}, {"--attributes", &Options::attributes},
     };
 
     bool onlyFiles = false;

@@ -20,20 +20,34 @@ QList<Value> describe(clsMP3 &m, const QString &readHeader)
     const auto t = [](const char *name, const QString &v) { return Value{name, true, v, 0}; };
     const auto n = [](const char *name, double v) { return Value{name, false, {}, v}; };
     return {
-        t("ReadHeader", readHeader),     t("MPEGVersion", m.MPEGVersion()),
-        t("Layer", m.Layer()),           n("CRCPresent", m.CRCPresent()),
-        t("BitRate", m.BitRate()),       t("SampleRate", m.SampleRate()),
-        t("Padding", m.Padding()),       n("PrivateBit", m.PrivateBit()),
-        t("ChannelMode", m.ChannelMode()), t("ModeExtension", m.ModeExtension()),
-        n("Copyright", m.Copyright()),   n("Original", m.Original()),
-        t("Emphasis", m.Emphasis()),     n("FrameLength", m.FrameLength()),
-        n("TotalFrames", m.TotalFrames()), n("PlayTime", m.PlayTime()),
-        t("ValidHeader", m.ValidHeader()), n("TagPresent", m.TagPresent()),
-        t("Title", m.Title()),           t("Artist", m.Artist()),
-        t("Album", m.Album()),           t("Year", m.Year()),
-        t("Comment", m.Comment()),       t("Genre", m.Genre()),
-        t("FileName", m.FileName()),     t("Path", m.Path()),
-        t("FullName", m.FullName()),     t("FileAttributes", m.FileAttributes()),
+        t("ReadHeader", readHeader),
+        t("MPEGVersion", m.MPEGVersion()),
+        t("Layer", m.Layer()),
+        n("CRCPresent", m.CRCPresent()),
+        t("BitRate", m.BitRate()),
+        t("SampleRate", m.SampleRate()),
+        t("Padding", m.Padding()),
+        n("PrivateBit", m.PrivateBit()),
+        t("ChannelMode", m.ChannelMode()),
+        t("ModeExtension", m.ModeExtension()),
+        n("Copyright", m.Copyright()),
+        n("Original", m.Original()),
+        t("Emphasis", m.Emphasis()),
+        n("FrameLength", m.FrameLength()),
+        n("TotalFrames", m.TotalFrames()),
+        n("PlayTime", m.PlayTime()),
+        t("ValidHeader", m.ValidHeader()),
+        n("TagPresent", m.TagPresent()),
+        t("Title", m.Title()),
+        t("Artist", m.Artist()),
+        t("Album", m.Album()),
+        t("Year", m.Year()),
+        t("Comment", m.Comment()),
+        t("Genre", m.Genre()),
+        t("FileName", m.FileName()),
+        t("Path", m.Path()),
+        t("FullName", m.FullName()),
+        t("FileAttributes", m.FileAttributes()),
     };
 }
 
@@ -41,10 +55,7 @@ QByteArray numberText(double v) { return QByteArray::number(v, 'g', 15); }
 
 // Characters that move the cursor, break lines or start terminal commands:
 // the C0 and C1 controls, DEL and the Unicode line and paragraph separators.
-bool isControl(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
-}
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029; }
 
 QByteArray hexEscape(char32_t c)
 {

@@ -44,10 +44,7 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool endsWithTag(const QByteArray &bytes)
-{
-    return bytes.size() >= 128 && bytes.mid(bytes.size() - 128, 3) == "TAG";
-}
+bool endsWithTag(const QByteArray &bytes) { return bytes.size() >= 128 && bytes.mid(bytes.size() - 128, 3) == "TAG"; }
 
 } // namespace
 
