@@ -1,9 +1,11 @@
 #include "albums/scanwalk.h"
 
 #include "platform/fileattr.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -232,8 +234,11 @@ Listed listOne(const QByteArray &native, qsizetype nameAt, int parentFd, bool ro
     Listed out;
     const int fd = parentFd >= 0 ? ::openat(parentFd, native.constData() + nameAt, kDirFlags)
                                  : ::open(native.constData(), kDirFlags);
-    if (fd < 0)
+    if (fd < 0) {
+        // Skipped without a word to the user; the log says which and why.
+        qCInfo(lcScan) << "folder not read:" << fromNativePath(native) << "-" << std::strerror(errno);
         return out;
+    }
     out.dir = DirFd(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
