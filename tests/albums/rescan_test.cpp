@@ -41,12 +41,6 @@ protected:
         };
     }
     CdlgEx &dialog() { return loader->menus()->folderDialog(); }
-    bool plays(int album, int track)
-    {
-        return test::waitFor(
-            [&] { return where() == std::make_pair(album, track) && player.PlayState() == MediaPlayer::Playing; },
-            5000);
-    }
     QString playing() const { return player.FileName(); }
 
     std::optional<QString> chosen;

@@ -65,12 +65,6 @@ protected:
         QTest::mouseRelease(loader->windowHandle(), button, {}, at);
     }
     void key(Qt::Key k) { QTest::keyClick(browser()->windowHandle(), k); }
-    bool plays(int album, int track)
-    {
-        return test::waitFor(
-            [&] { return where() == std::make_pair(album, track) && player.PlayState() == MediaPlayer::Playing; },
-            5000);
-    }
 };
 
 } // namespace

@@ -73,6 +73,13 @@ protected:
     }
 
     std::pair<int, int> where() const { return {app->st.CurAlbum, app->st.PlayListIndex}; }
+    // Waits until that track of that album plays.
+    bool plays(int album, int track)
+    {
+        return waitFor(
+            [&] { return where() == std::make_pair(album, track) && player.PlayState() == MediaPlayer::Playing; },
+            5000);
+    }
     QString text(Label l) const { return loader->label(l); }
 
     Collection music;
