@@ -5,14 +5,22 @@
 # otherwise the small demo collection that the build makes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+say() { echo "run.sh: $*"; }
+say "checking the Debian packages Tunewell needs"
 "$here/scripts/install-deps"
 build="$here/build/release"
 if [ ! -f "$build/build.ninja" ]; then
+  say "configuring the build in build/release"
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTUNEWELL_TESTS=OFF -DTUNEWELL_BENCH=OFF >/dev/null
 fi
 # Everything `cmake --install build/release` installs, and the demo.
-cmake --build "$build" >/dev/null
+say "building (the first build takes a few minutes)"
+if ! cmake --build "$build" >"$build/build.log" 2>&1; then
+  tail -n 40 "$build/build.log" >&2
+  say "the build failed; the whole log is $build/build.log" >&2
+  exit 1
+fi
 if [ $# -eq 0 ]; then
   music=$(xdg-user-dir MUSIC 2>/dev/null || true)
   # xdg-user-dir answers the home folder when no music folder is set.
@@ -23,4 +31,5 @@ if [ $# -eq 0 ]; then
     set -- "$build/demo"
   fi
 fi
+say "starting tunewell${1:+ on $*}"
 exec "$build/src/tunewell" "$@"
