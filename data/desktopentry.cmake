@@ -38,4 +38,5 @@ function(tw_install_desktop_entry template bindir appdir scratch)
   configure_file("${template}" "${scratch}/tunewell.desktop" @ONLY)
   # file(INSTALL) adds DESTDIR, reports the file and lists it in the manifest.
   file(INSTALL DESTINATION "${appdir}" TYPE FILE FILES "${scratch}/tunewell.desktop")
+  set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
 endfunction()

@@ -93,6 +93,11 @@ void MimeAppsList::setList(const char *group, const QString &type, const QString
     const QByteArray key = type.toUtf8();
     if (ids.isEmpty()) {
         g_key_file_remove_key(kf(keyFile_), group, key.constData(), nullptr);
+        // A group left empty by this goes too.
+        gsize keys = 0;
+        g_strfreev(g_key_file_get_keys(kf(keyFile_), group, &keys, nullptr));
+        if (keys == 0)
+            g_key_file_remove_group(kf(keyFile_), group, nullptr);
     } else {
         QList<QByteArray> bytes;
         QList<const gchar *> values;

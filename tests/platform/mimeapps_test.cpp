@@ -83,6 +83,18 @@ TEST_F(MimeApps, EditsKeepEverythingElse)
     EXPECT_EQ(again.defaults("text/plain"), QStringList({"mousepad.desktop"}));
 }
 
+TEST_F(MimeApps, TakenOutAgainLeavesNoEmptyGroup)
+{
+    MimeAppsList list;
+    ASSERT_TRUE(list.load());
+    list.addAssociation("inode/directory", "tunewell.desktop");
+    ASSERT_TRUE(list.save());
+    list.removeAssociation("inode/directory", "tunewell.desktop");
+    ASSERT_TRUE(list.save());
+    EXPECT_FALSE(read(MimeAppsList::userPath()).contains("[Added Associations]"))
+        << read(MimeAppsList::userPath()).toStdString();
+}
+
 TEST_F(MimeApps, NothingChangedNothingWritten)
 {
     MimeAppsList list;
