@@ -1,7 +1,14 @@
+// GLib's headers name struct members "signals", which Qt's keywords replace:
+// include them before anything from Qt.
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
 #include "platform/folderentry.h"
 
 #include "platform/log.h"
+#include "platform/mimeapps.h"
 #include "platform/paths.h"
+#include "platform/xdgdirs.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +17,21 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace tw {
 namespace {
 
 // update-desktop-database is quick; a hung one must not hold the window.
 constexpr int kDatabaseTimeoutMs = 5000;
 
-QString applicationsFolder()
-{
-    QString dir = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dir.isEmpty() || QDir::isRelativePath(dir))
-        dir = QDir::homePath() + QStringLiteral("/.local/share");
-    return FixPath(dir) + QStringLiteral("applications");
-}
+const QString kFolderType = QStringLiteral("inode/directory");
+// Desktop file ids: the menu entry that installing puts in place, and the
+// folder entry written for a Tunewell without one.
+const QString kMenuEntryId = QStringLiteral("tunewell.desktop");
+const QString kFolderEntryId = QStringLiteral("tunewell-open-folder.desktop");
+
+QString applicationsFolder() { return userDataFolder() + QStringLiteral("applications"); }
 
 // Refreshes the MIME cache of the folder, so that file managers that read
 // only the cache offer the entry at once. Not installed: nothing to refresh.
@@ -43,7 +52,7 @@ void updateDesktopDatabase(const QString &folder)
 
 } // namespace
 
-QString folderEntryPath() { return applicationsFolder() + QStringLiteral("/tunewell-open-folder.desktop"); }
+QString folderEntryPath() { return applicationsFolder() + u'/' + kFolderEntryId; }
 
 QString execArgument(const QString &argument)
 {
@@ -124,6 +133,100 @@ void removeFolderEntry()
 {
     if (QFile::remove(folderEntryPath()))
         updateDesktopDatabase(applicationsFolder());
+}
+
+namespace {
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa = {};
+    struct stat sb = {};
+    return !a.isEmpty() && !b.isEmpty() && ::stat(nativePath(a).constData(), &sa) == 0
+           && ::stat(nativePath(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString idOf(GAppInfo *info) { return QString::fromUtf8(g_app_info_get_id(info)); }
+
+// The application that opens folders now, Tunewell aside: the default one,
+// else the first of those offered. Empty when there is none.
+QString otherFolderHandler()
+{
+    const QByteArray type = kFolderType.toUtf8();
+    QStringList ids;
+    if (GAppInfo *def = g_app_info_get_default_for_type(type.constData(), FALSE)) {
+        ids << idOf(def);
+        g_object_unref(def);
+    }
+    GList *all = g_app_info_get_all_for_type(type.constData());
+    for (GList *l = all; l; l = l->next)
+        ids << idOf(G_APP_INFO(l->data));
+    g_list_free_full(all, g_object_unref);
+    for (const QString &id : ids)
+        if (id != kMenuEntryId && id != kFolderEntryId)
+            return id;
+    return {};
+}
+
+// The program that the installed menu entry starts, found as the desktop
+// finds it (on PATH when the entry names no folder). Empty without an entry
+// the desktop would show.
+QString menuEntryProgram()
+{
+    GDesktopAppInfo *info = g_desktop_app_info_new(kMenuEntryId.toUtf8().constData());
+    if (!info)
+        return {};
+    gchar *exec = g_desktop_app_info_get_string(info, "Exec");
+    g_object_unref(info);
+    gchar **argv = nullptr;
+    QString program;
+    if (exec && g_shell_parse_argv(exec, nullptr, &argv, nullptr)) {
+        if (gchar *found = g_find_program_in_path(argv[0])) {
+            program = fromNativePath(found);
+            g_free(found);
+        }
+        g_strfreev(argv);
+    }
+    g_free(exec);
+    return program;
+}
+
+} // namespace
+
+bool offerForFolders(const QString &programPath)
+{
+    // Asked before anything changes: Tunewell may come first in the user's
+    // list, where it would take the file manager's place.
+    const QString handler = otherFolderHandler();
+    MimeAppsList apps;
+    if (!apps.load())
+        return false;
+    const bool installed = sameFile(menuEntryProgram(), programPath);
+    if (installed)
+        apps.addAssociation(kFolderType, kMenuEntryId);
+    else
+        apps.removeAssociation(kFolderType, kMenuEntryId);
+    // The application that opened folders goes on doing so. A default the
+    // user chose stays as it is.
+    if (!handler.isEmpty() && apps.defaults(kFolderType).isEmpty())
+        apps.setDefault(kFolderType, handler);
+    if (!apps.save())
+        return false;
+    if (!installed)
+        return writeFolderEntry(programPath);
+    removeFolderEntry(); // one an earlier Tunewell wrote
+    return true;
+}
+
+void withdrawFromFolders()
+{
+    // The default named when the offer was made stays: it is the one the
+    // user had.
+    MimeAppsList apps;
+    if (apps.load()) {
+        apps.removeAssociation(kFolderType, kMenuEntryId);
+        apps.save();
+    }
+    removeFolderEntry();
 }
 
 } // namespace tw

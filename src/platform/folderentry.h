@@ -1,7 +1,14 @@
 #pragma once
-// The desktop entry that puts Tunewell in the file managers' "Open with"
-// list of folders and mounted drives: what the context-menu verbs of drives
-// and folders are on this desktop.
+// How the context-menu verbs of drives and folders look on this desktop:
+// Tunewell among the applications that file managers offer for folders and
+// mounted drives ("Open with").
+//
+// Installed, Tunewell has its menu entry (tunewell.desktop), which names no
+// file type: installing alone never puts Tunewell before the file manager.
+// The verb adds that entry to the user's applications for folders. A
+// Tunewell run from where it was built has no menu entry; the verb then
+// writes a folder entry of its own. Either way Tunewell is offered once, and
+// the application that opened folders before goes on opening them.
 #include <QString>
 
 namespace tw {
@@ -15,11 +22,21 @@ QString folderEntryPath();
 // Empty text when the argument holds a character an entry cannot carry.
 QString execArgument(const QString &argument);
 
-// Writes the entry that starts programPath on the chosen folder and tells
-// the desktop's database; false when it could not be written.
+// Offers programPath for folders: the installed menu entry when it starts
+// that very program, else the folder entry. False when nothing could be
+// written (the user's list of applications cannot be parsed, a folder
+// cannot be written).
+bool offerForFolders(const QString &programPath);
+
+// Takes the offer back, whichever form it took.
+void withdrawFromFolders();
+
+// The folder entry alone: writes the entry that starts programPath on the
+// chosen folder and tells the desktop's database; false when it could not
+// be written.
 bool writeFolderEntry(const QString &programPath);
 
-// Removes the entry (if there is one) and tells the desktop's database.
+// Removes the folder entry (if there is one) and tells the desktop's database.
 void removeFolderEntry();
 
 } // namespace tw

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/regularfile.h"
+#include "platform/xdgdirs.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -200,13 +201,7 @@ QString lockPath(const QString &path) { return path + QStringLiteral(".lock"); }
 
 } // namespace
 
-QString Registry::defaultPath()
-{
-    QString dir = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (dir.isEmpty() || QDir::isRelativePath(dir))
-        dir = QDir::homePath() + QStringLiteral("/.config");
-    return FixPath(dir) + QStringLiteral("tunewell/registry.reg");
-}
+QString Registry::defaultPath() { return userConfigFolder() + QStringLiteral("tunewell/registry.reg"); }
 
 Registry::Registry(QString filePath) : path_(std::move(filePath)) {}
 

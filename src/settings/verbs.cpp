@@ -9,7 +9,7 @@ namespace tw {
 QString verbCommandLine(const QString &programPath)
 {
     // Only a record in our registry, as Explorer would have read it; what a
-    // file manager runs is the folder entry's Exec line, quoted properly.
+    // file manager runs is a desktop entry's Exec line, quoted properly.
     return programPath + QStringLiteral(" %1");
 }
 
@@ -18,7 +18,7 @@ void SetVerbs(const QString &programPath)
     const QString command = verbCommandLine(programPath);
     SetRegValue(HKEY_CLASSES_ROOT, regkeys::kDriveVerbCommand, regkeys::kDefaultValue, REG_SZ, command);
     SetRegValue(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerbCommand, regkeys::kDefaultValue, REG_SZ, command);
-    writeFolderEntry(programPath);
+    offerForFolders(programPath);
 }
 
 void RemoveVerbs()
@@ -27,7 +27,7 @@ void RemoveVerbs()
     DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDriveVerb);
     DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerbCommand);
     DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerb);
-    removeFolderEntry();
+    withdrawFromFolders();
 }
 
 } // namespace tw

@@ -3,6 +3,7 @@
 // desktop entry and icon as installed.
 #include "core/mpris.h"
 #include "core/keypress.h"
+#include "support/desktopexec.h"
 #include "support/mp3gen.h"
 #include "support/playerfixture.h"
 #include "support/privatebus.h"
@@ -460,9 +461,14 @@ TEST(MprisInstall, DesktopEntryAndIconGoToTheUsualPlaces)
     QFile f(entry);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
-    for (const char *line : {"Name=Tunewell\n", "Exec=tunewell %f\n", "Icon=tunewell\n",
-                             "Categories=Audio;AudioVideo;Player;\n", "MimeType=inode/directory;\n"})
+    for (const char *line : {"Name=Tunewell\n", "Icon=tunewell\n", "Categories=Audio;AudioVideo;Player;\n"})
         EXPECT_TRUE(text.contains(line)) << line;
+    // The installed program by its full path, whatever PATH holds; no file
+    // type: the options dialog's box offers Tunewell for folders.
+    const auto exec = tw::test::desktopEntryValue(text, "Exec");
+    ASSERT_TRUE(exec);
+    EXPECT_EQ(tw::test::execArguments(*exec, "/music"), QStringList({prefix.filePath("bin/tunewell"), "/music"}));
+    EXPECT_FALSE(tw::test::desktopEntryValue(text, "MimeType"));
     if (!QStandardPaths::findExecutable("desktop-file-validate").isEmpty()) {
         EXPECT_TRUE(tw::test::runProgram("desktop-file-validate", {entry}, &out)) << out.toStdString();
     }
