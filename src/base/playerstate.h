@@ -36,7 +36,8 @@ struct PlayerState {
     int SavedTop = -1;  // twips
     int SavedLeft = -1; // twips
     // Album loudness (src/albums/loudness): 0 off, 1 track gain, 2 album
-    // gain where the whole album has one. Set through setReplayGainMode.
+    // gain where the whole album has one. Set by start-up, then through
+    // setReplayGainMode (the options dialog).
     int ReplayGainMode = 2;
 
     // Set by the collection scan (ScanCollection, BuildAlbumNames).

@@ -22,13 +22,19 @@ namespace {
 
 QString qtText(const TagLib::String &s) { return QString::fromUtf8(s.toCString(true)); }
 
-// The field without NUL padding (and what follows it) and outer blanks.
+// The field without NUL padding (and what follows it) and blanks at either
+// end; other characters stay, as the display shows them.
 QString cleanText(QString text)
 {
     const qsizetype nul = text.indexOf(QChar::Null);
     if (nul >= 0)
         text.truncate(nul);
-    return text.trimmed();
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from) == u' ')
+        ++from;
+    while (to > from && text.at(to - 1) == u' ')
+        --to;
+    return text.mid(from, to - from);
 }
 
 // "-6.50 dB", "+2.1 LU", "0.98": the number in front; none when there is
