@@ -26,6 +26,9 @@ double replayGainDb(int mode, const ReplayGainValues &track, bool albumComplete)
 // The track now loaded has these values: sets the player's gain. The other
 // tracks of the album are read (once; kept while their files are unchanged)
 // to learn whether all of them have an album gain.
+// Known gap: a track that follows the last one gaplessly sounds at the gain
+// before it until its LoadTrack runs, a few milliseconds after its first
+// sample; within an album played at album gain nothing changes there.
 void applyReplayGain(App &app, const QString &file, const ReplayGainValues &values);
 
 } // namespace tw

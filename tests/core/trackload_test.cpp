@@ -62,6 +62,7 @@ TEST_F(TrackLoad, Id3v2TextsComeFirstThenId3v1ThenTheNames)
     ASSERT_TRUE(music.addLameFile("Björk - Homogenic/01 - Hunter.mp3", {"-b", "128"}));
     ASSERT_TRUE(music.addLameFile("Björk - Homogenic/02.mp3", {"-b", "128", "--id3v1-only", "--tl", "V1 Album"}));
     ASSERT_TRUE(music.addLameFile("Björk - Homogenic/03.mp3", {"-b", "128"}));
+    ASSERT_TRUE(music.addLameFile("Björk - Homogenic/04 Plain.mp3", {"-b", "128"}));
     // 01: v2.3 in UTF-16 only; 02: a v2.4 title over v1's album; 03: a v2
     // tag with neither artist nor album.
     const QString script = QStringLiteral(R"(
@@ -96,6 +97,16 @@ t = ID3(); t.add(TIT2(encoding=3, text='Only a title')); t.save(three, v1=0, v2_
         EXPECT_EQ(loader->windowTitle(), QString::fromUtf8(r.name));
         EXPECT_EQ(app->st.NowTitle, QString::fromUtf8(r.name));
     }
+    // The playlist shows the titles too, once they are read; a track
+    // without one keeps its file name.
+    const QListWidget *list = loader->playList();
+    ASSERT_EQ(list->count(), 4);
+    ASSERT_TRUE(test::waitFor([&] { return list->item(0)->text() == "吻别"; }, 5000))
+        << list->item(0)->text().toStdString();
+    EXPECT_EQ(list->item(1)->text(), "One More Time");
+    EXPECT_EQ(list->item(2)->text(), "Only a title");
+    EXPECT_EQ(list->item(3)->text(), "04 Plain.mp3");
+    EXPECT_EQ(app->st.PlayList[3], "04 Plain.mp3"); // the files themselves stay
 }
 
 TEST_F(TrackLoad, TagPaddingGoesAndControlCharactersShowAsSymbols)
