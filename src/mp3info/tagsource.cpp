@@ -23,6 +23,10 @@ namespace {
 // goes up to 256 MB) is read as far as this, as if the file were cut short,
 // so that a damaged or hostile file cannot take the memory.
 constexpr unsigned long kLargestRead = 64UL * 1024 * 1024;
+// All that is read of one file: the largest tag and a little more. TagLib
+// looks through a file that is no MP3 for a tag up to its first frame; a
+// large one must not be read whole on the window's thread.
+constexpr long kReadBudget = long(kLargestRead) + 4L * 1024 * 1024;
 
 // TagLib reads through this: a descriptor that openRegularFile opened, so
 // that a pipe or a device is never opened, and reads that stop at the cap.
@@ -34,7 +38,7 @@ public:
     TagLib::FileName name() const override { return name_.constData(); }
     TagLib::ByteVector readBlock(unsigned long length) override
     {
-        const long want = long(std::min({length, kLargestRead, (unsigned long)std::max(length_ - pos_, 0L)}));
+        const long want = std::min({long(std::min(length, kLargestRead)), std::max(length_ - pos_, 0L), budget_});
         TagLib::ByteVector block(static_cast<unsigned int>(want), 0);
         long got = 0;
         while (got < want) {
@@ -47,6 +51,7 @@ public:
         }
         block.resize(static_cast<unsigned int>(got));
         pos_ += got;
+        budget_ -= got;
         return block;
     }
     // Tags are only read here.
@@ -69,6 +74,7 @@ private:
     int fd_;
     long length_;
     long pos_ = 0;
+    long budget_ = kReadBudget;
 };
 
 // TagLib keeps the frame header's name for frame classes and the factory;

@@ -49,7 +49,7 @@ TEST(ReplayGainDb, AlbumOrTrackGainUnderThePeak)
         {"raised only as far as the peak allows", ReplayGainTrack, values(6, 0.8, {}, {}), false,
          -20 * std::log10(0.8)},
         {"an album raised as far as its peak", ReplayGainAlbum, values(1, 0.5, 9, 0.5), true, -20 * std::log10(0.5)},
-        {"the track's peak when the album has none", ReplayGainAlbum, values(1, 0.25, 9, {}), true,
+        {"the track's peak when the album has none", ReplayGainAlbum, values(1, 0.25, 15, {}), true,
          -20 * std::log10(0.25)},
         {"no peak known: never above 0 dB", ReplayGainTrack, values(4, {}, {}, {}), false, 0},
         {"no peak known: lowered all the same", ReplayGainTrack, values(-7.5, {}, {}, {}), false, -7.5},
@@ -111,7 +111,13 @@ TEST_F(Loudness, AlbumGainOnlyWhenEveryTrackOfTheAlbumHasOne)
 // switch on, the same level with it off.
 class LoudnessHeard : public Loudness {
 protected:
-    static void SetUpTestSuite() { test::ensureGuiApp(test::Sound::Server); }
+    static void SetUpTestSuite()
+    {
+        // The player of the suite before may have left the silent sink named.
+        if (!test::testSink().isEmpty())
+            qputenv("TUNEWELL_AUDIO", "pulse");
+        test::ensureGuiApp(test::Sound::Server);
+    }
 };
 
 TEST_F(LoudnessHeard, TwoAlbumsSixDecibelsApartAtTheMonitor)
