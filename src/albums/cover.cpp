@@ -41,7 +41,8 @@ constexpr QSize kCoverDecodeSize(1024, 1024);
 
 bool matchesAny(const QString &name, const auto &patterns)
 {
-    return std::any_of(std::begin(patterns), std::end(patterns), [&](const QString &p) { return matchesPattern(name, p); });
+    return std::any_of(std::begin(patterns), std::end(patterns),
+                       [&](const QString &p) { return matchesPattern(name, p); });
 }
 
 bool maybeCover(const QString &name)
@@ -107,8 +108,8 @@ void showBuiltInDisc(App &app)
 
 // What the search off the window's thread found.
 struct FoundCover {
-    QImage picture;   // null: none, or it could not be loaded
-    QString file;     // the picture's file (a cache file for an embedded one)
+    QImage picture;    // null: none, or it could not be loaded
+    QString file;      // the picture's file (a cache file for an embedded one)
     bool same = false; // the picture shown already: nothing was loaded
 };
 
@@ -198,7 +199,10 @@ QStringList coverFolders(const QString &album, int rootLen)
     return out;
 }
 
-QString findCoverIn(const QString &folder) { return firstMatch(folder, ordinaryFiles(folder, maybeCover), kCoverPatterns); }
+QString findCoverIn(const QString &folder)
+{
+    return firstMatch(folder, ordinaryFiles(folder, maybeCover), kCoverPatterns);
+}
 
 void GetPic(App &app)
 {
@@ -222,13 +226,13 @@ void GetPic(App &app)
     }
     if (found.isEmpty()) {
         // The track's own picture needs its tag read: off the window's thread.
-        const QString track = st.PlayList.isEmpty()
-                                  ? QString()
-                                  : FixPath(album) + st.PlayList[qBound(0, st.PlayListIndex, int(st.PlayList.size()) - 1)];
+        const QString track =
+            st.PlayList.isEmpty()
+                ? QString()
+                : FixPath(album) + st.PlayList[qBound(0, st.PlayListIndex, int(st.PlayList.size()) - 1)];
         st.CoverLoading = true;
-        findCoverLater(app, request, [track, named, shown = st.AlbumWallpaper] {
-            return embeddedElseNamed(track, named, shown);
-        });
+        findCoverLater(app, request,
+                       [track, named, shown = st.AlbumWallpaper] { return embeddedElseNamed(track, named, shown); });
         return;
     }
     if (found != st.AlbumWallpaper) {

@@ -44,8 +44,8 @@ QString cachedCoverFile(const QByteArray &bytes)
     QDir folder(base + QStringLiteral("/tunewell/covers"));
     if (!folder.mkpath(QStringLiteral(".")))
         return {};
-    const QString name = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())
-                         + u'.' + extensionOf(bytes);
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()) + u'.'
+                         + extensionOf(bytes);
     const QString path = folder.filePath(name);
     if (QFileInfo(path).size() == bytes.size()) {
         // Seen again: it counts as new, so that pruning keeps it.

@@ -69,9 +69,9 @@ struct PlayerState {
     // for every listener that shows it too.
     QString NowAlbum; // the album line: artist and album, or the folder's name
     QString NowTitle; // the track name
-    QString NowArtist;      // the tags' artist, empty without one
-    QString NowAlbumTitle;  // the tags' album, else the folder's name
-    int NowTrackNumber = 0; // the tags' track number, else the place in the album
+    QString NowArtist;       // the tags' artist, empty without one
+    QString NowAlbumTitle;   // the tags' album, else the folder's name
+    int NowTrackNumber = 0;  // the tags' track number, else the place in the album
     double NowPlayTime = -1; // seconds as the header tells (exact for VBR), until the player knows
     int NowTrack = 0; // the track counter's n and m ("Track n of m")
     int NowTrackCount = 0;

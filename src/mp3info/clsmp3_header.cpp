@@ -164,7 +164,7 @@ QString clsMP3::LookUpBitRate(uint8_t b3) const
     // By the version and layer the decoder has stored.
     const int version = mpegVersion_.startsWith(QLatin1String("1.0"))   ? 1
                         : mpegVersion_.startsWith(QLatin1String("2.0")) ? 2
-                                                                         : 25;
+                                                                        : 25;
     const int kbps = mpeg::bitRateKbps(version, layer_.toInt(), (b3 >> 4) & 0x0F);
     if (kbps == 0)
         return fixedWidth(QStringLiteral("NA"), 3); // free format, or forbidden

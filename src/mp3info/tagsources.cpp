@@ -123,8 +123,8 @@ std::optional<EmbeddedPicture> frontCover(const TagLib::ID3v2::Tag &tag)
         const auto *pic = dynamic_cast<const AttachedPictureFrame *>(frame);
         if (!pic || pic->picture().isEmpty() || pic->picture().size() > kPictureMaxBytes)
             continue;
-        if (!chosen || (pic->type() == AttachedPictureFrame::FrontCover
-                        && chosen->type() != AttachedPictureFrame::FrontCover))
+        if (!chosen
+            || (pic->type() == AttachedPictureFrame::FrontCover && chosen->type() != AttachedPictureFrame::FrontCover))
             chosen = pic;
     }
     if (!chosen)

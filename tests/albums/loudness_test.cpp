@@ -126,10 +126,10 @@ TEST_F(LoudnessHeard, TwoAlbumsSixDecibelsApartAtTheMonitor)
         GTEST_SKIP() << "needs the sound server that ./test.sh starts";
     music.addLongTrack("A/01.mp3");
     music.addLongTrack("B/01.mp3");
-    gains("A/01.mp3", {"REPLAYGAIN_TRACK_GAIN=-2.00 dB", "REPLAYGAIN_ALBUM_GAIN=-2.00 dB",
-                       "REPLAYGAIN_TRACK_PEAK=0.5", "REPLAYGAIN_ALBUM_PEAK=0.5"});
-    gains("B/01.mp3", {"REPLAYGAIN_TRACK_GAIN=-8.00 dB", "REPLAYGAIN_ALBUM_GAIN=-8.00 dB",
-                       "REPLAYGAIN_TRACK_PEAK=0.5", "REPLAYGAIN_ALBUM_PEAK=0.5"});
+    gains("A/01.mp3", {"REPLAYGAIN_TRACK_GAIN=-2.00 dB", "REPLAYGAIN_ALBUM_GAIN=-2.00 dB", "REPLAYGAIN_TRACK_PEAK=0.5",
+                       "REPLAYGAIN_ALBUM_PEAK=0.5"});
+    gains("B/01.mp3", {"REPLAYGAIN_TRACK_GAIN=-8.00 dB", "REPLAYGAIN_ALBUM_GAIN=-8.00 dB", "REPLAYGAIN_TRACK_PEAK=0.5",
+                       "REPLAYGAIN_ALBUM_PEAK=0.5"});
     test::SinkRecording heard;
     ASSERT_TRUE(heard.recording()) << "parec did not start";
     test::Monitor &rec = heard.monitor();

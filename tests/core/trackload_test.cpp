@@ -78,8 +78,8 @@ t = ID3(); t.add(TIT2(encoding=3, text='Only a title')); t.save(three, v1=0, v2_
 )");
     QString out;
     ASSERT_TRUE(test::runTagger(script,
-                                {music.path("Björk - Homogenic/01 - Hunter.mp3"), music.path("Björk - Homogenic/02.mp3"),
-                                 music.path("Björk - Homogenic/03.mp3")},
+                                {music.path("Björk - Homogenic/01 - Hunter.mp3"),
+                                 music.path("Björk - Homogenic/02.mp3"), music.path("Björk - Homogenic/03.mp3")},
                                 &out))
         << out.toStdString();
     const struct {

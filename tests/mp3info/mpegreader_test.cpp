@@ -50,10 +50,10 @@ TEST(MpegReader, FrameHeaders)
     } cases[] = {
         {mpeg1Header(), 1, 3, 128, 44100, 2, 417, 1152},
         {mpeg1Header(0xFB, 0x92), 1, 3, 128, 44100, 2, 418, 1152},        // padded
-        {mpeg1Header(0xF3, 0x80, 0xC0), 2, 3, 64, 22050, 1, 208, 576},     // MPEG-2, mono
-        {mpeg1Header(0xE3, 0x80, 0x00), 25, 3, 64, 11025, 2, 417, 576},    // MPEG-2.5
-        {mpeg1Header(0xFF, 0xC2, 0x80), 1, 1, 384, 44100, 2, 420, 384},    // Layer I, padded
-        {mpeg1Header(0xFD, 0xD8, 0x00), 1, 2, 320, 32000, 2, 1440, 1152},  // Layer II
+        {mpeg1Header(0xF3, 0x80, 0xC0), 2, 3, 64, 22050, 1, 208, 576},    // MPEG-2, mono
+        {mpeg1Header(0xE3, 0x80, 0x00), 25, 3, 64, 11025, 2, 417, 576},   // MPEG-2.5
+        {mpeg1Header(0xFF, 0xC2, 0x80), 1, 1, 384, 44100, 2, 420, 384},   // Layer I, padded
+        {mpeg1Header(0xFD, 0xD8, 0x00), 1, 2, 320, 32000, 2, 1440, 1152}, // Layer II
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.header.toHex().constData());
@@ -67,8 +67,8 @@ TEST(MpegReader, FrameHeaders)
         EXPECT_EQ(h->frameBytes, c.frameBytes);
         EXPECT_EQ(h->samples, c.samples);
     }
-    for (const QByteArray &bad : {mpeg1Header(0xEB), mpeg1Header(0xF9), mpeg1Header(0xFB, 0xF0), mpeg1Header(0xFB, 0x0C),
-                                  mpeg1Header(0xFB, 0x9C), bytesOf({0xFE, 0xFB, 0x90, 0x64})})
+    for (const QByteArray &bad : {mpeg1Header(0xEB), mpeg1Header(0xF9), mpeg1Header(0xFB, 0xF0),
+                                  mpeg1Header(0xFB, 0x0C), mpeg1Header(0xFB, 0x9C), bytesOf({0xFE, 0xFB, 0x90, 0x64})})
         EXPECT_FALSE(mpeg::parseFrameHeader(bytes(bad))) << bad.toHex().constData();
 }
 
@@ -89,8 +89,8 @@ TEST(MpegReader, VbrHeaders)
 {
     // LAME's extension: version, revision, lowpass, peak (2^23 is full
     // scale), radio (track) gain -8.3 dB, audiophile (album) gain +1.5 dB.
-    const QByteArray lame = QByteArray("LAME3.100") + bytesOf({0x01, 0xAA, 0x00, 0x40, 0x00, 0x00, 0x2E, 0x53, 0x4C,
-                                                              0x0F})
+    const QByteArray lame = QByteArray("LAME3.100")
+                            + bytesOf({0x01, 0xAA, 0x00, 0x40, 0x00, 0x00, 0x2E, 0x53, 0x4C, 0x0F})
                             + QByteArray(20, '\0');
     const QByteArray xing = xingFrame("Xing", 1000, 417 + 1000 * 401, lame);
     auto vbr = mpeg::readVbrHeader(bytes(xing), xing.size());
@@ -117,8 +117,7 @@ TEST(MpegReader, VbrHeaders)
     EXPECT_DOUBLE_EQ(*vbr->trackGainDb, -2.3);
 
     // No gain written (name 0), no peak measured: none of them.
-    vbr = mpeg::readVbrHeader(bytes(xingFrame("Xing", 10, 4170, QByteArray("LAME3.100") + QByteArray(27, '\0'))),
-                              417);
+    vbr = mpeg::readVbrHeader(bytes(xingFrame("Xing", 10, 4170, QByteArray("LAME3.100") + QByteArray(27, '\0'))), 417);
     ASSERT_TRUE(vbr);
     EXPECT_FALSE(vbr->trackGainDb || vbr->albumGainDb || vbr->peak);
 

@@ -168,9 +168,10 @@ TEST_F(TagReaderTest, Id3v2FirstThenId3v1FieldByField)
 TEST_F(TagReaderTest, Latin1FramesFollowTheCodePage)
 {
     // GBK bytes in a frame marked Latin-1, as older Chinese taggers wrote.
-    const QString path = id3v2(QStringLiteral("gbk.mp3"), 3,
-                               {QStringLiteral("TIT2(encoding=0, text=%1.encode('gbk').decode('latin-1'))").arg(py(QStringLiteral("吻别"))),
-                                QStringLiteral("TPE1(encoding=0, text='Caf\\xe9')")});
+    const QString path = id3v2(
+        QStringLiteral("gbk.mp3"), 3,
+        {QStringLiteral("TIT2(encoding=0, text=%1.encode('gbk').decode('latin-1'))").arg(py(QStringLiteral("吻别"))),
+         QStringLiteral("TPE1(encoding=0, text='Caf\\xe9')")});
     qputenv("TUNEWELL_CODEPAGE", "GBK"); // as under zh_CN
     TrackTags t = readTrackTags(path);
     EXPECT_EQ(t.title, QStringLiteral("吻别"));
@@ -179,8 +180,9 @@ TEST_F(TagReaderTest, Latin1FramesFollowTheCodePage)
     EXPECT_EQ(t.artist, QStringLiteral("Café"));
     EXPECT_NE(t.title, QStringLiteral("吻别"));
     // UTF-8 bytes marked Latin-1 (a common fault) read as UTF-8 in any locale.
-    const QString utf8 =
-        id3v2(QStringLiteral("utf8.mp3"), 3, {QStringLiteral("TIT2(encoding=0, text=%1.encode('utf-8').decode('latin-1'))").arg(py(QStringLiteral("Björk")))});
+    const QString utf8 = id3v2(QStringLiteral("utf8.mp3"), 3,
+                               {QStringLiteral("TIT2(encoding=0, text=%1.encode('utf-8').decode('latin-1'))")
+                                    .arg(py(QStringLiteral("Björk")))});
     EXPECT_EQ(readTrackTags(utf8).title, QStringLiteral("Björk"));
 }
 
@@ -188,7 +190,8 @@ TEST_F(TagReaderTest, Id3v22TagsAreRead)
 {
     // mutagen writes 2.3 and 2.4 only: a 2.2 tag by hand, with 3-letter frames.
     QByteArray frames;
-    for (const auto &[id, text] : {std::pair{"TT2", QByteArray("Old Title")}, std::pair{"TP1", QByteArray("Old Band")}}) {
+    for (const auto &[id, text] :
+         {std::pair{"TT2", QByteArray("Old Title")}, std::pair{"TP1", QByteArray("Old Band")}}) {
         const QByteArray body = '\0' + text;
         frames += QByteArray(id) + bytesOf({0, 0, int(body.size())}) + body;
     }
@@ -224,11 +227,12 @@ TEST_F(TagReaderTest, TheFrontCoverElseTheFirstPicture)
 TEST_F(TagReaderTest, LoudnessValuesFromEveryPlace)
 {
     // TXXX as foobar2000 and most taggers write it, in any case of its name.
-    TrackTags t = readTrackTags(id3v2(QStringLiteral("txxx.mp3"), 4,
-                                      {QStringLiteral("TXXX(encoding=3, desc='REPLAYGAIN_TRACK_GAIN', text='-6.50 dB')"),
-                                       QStringLiteral("TXXX(encoding=3, desc='replaygain_track_peak', text='0.988')"),
-                                       QStringLiteral("TXXX(encoding=3, desc='REPLAYGAIN_ALBUM_GAIN', text='+1.25 dB')"),
-                                       QStringLiteral("TXXX(encoding=3, desc='REPLAYGAIN_ALBUM_PEAK', text='1.05')")}));
+    TrackTags t =
+        readTrackTags(id3v2(QStringLiteral("txxx.mp3"), 4,
+                            {QStringLiteral("TXXX(encoding=3, desc='REPLAYGAIN_TRACK_GAIN', text='-6.50 dB')"),
+                             QStringLiteral("TXXX(encoding=3, desc='replaygain_track_peak', text='0.988')"),
+                             QStringLiteral("TXXX(encoding=3, desc='REPLAYGAIN_ALBUM_GAIN', text='+1.25 dB')"),
+                             QStringLiteral("TXXX(encoding=3, desc='REPLAYGAIN_ALBUM_PEAK', text='1.05')")}));
     EXPECT_DOUBLE_EQ(t.replayGain.trackGain.value_or(99), -6.5);
     EXPECT_DOUBLE_EQ(t.replayGain.trackPeak.value_or(99), 0.988);
     EXPECT_DOUBLE_EQ(t.replayGain.albumGain.value_or(99), 1.25);
@@ -247,8 +251,8 @@ TEST_F(TagReaderTest, LoudnessValuesFromEveryPlace)
     const QString ape = track(QStringLiteral("ape.mp3"));
     QString out;
     ASSERT_TRUE(runTagger(kWriteApe,
-                          {ape, QStringLiteral("REPLAYGAIN_TRACK_GAIN=-2.00 dB"), QStringLiteral("MP3GAIN_MINMAX=100,200"),
-                           QStringLiteral("Title=From APE")},
+                          {ape, QStringLiteral("REPLAYGAIN_TRACK_GAIN=-2.00 dB"),
+                           QStringLiteral("MP3GAIN_MINMAX=100,200"), QStringLiteral("Title=From APE")},
                           &out))
         << out.toStdString();
     t = readTrackTags(ape);
@@ -278,7 +282,8 @@ TEST_F(TagReaderTest, HostileTags)
     const QByteArray audio = readAll(track(QStringLiteral("audio.mp3")));
     const auto frame24 = [](const char *id, const QByteArray &body) {
         const uint32_t n = uint32_t(body.size());
-        return QByteArray(id) + bytesOf({int((n >> 21) & 0x7F), int((n >> 14) & 0x7F), int((n >> 7) & 0x7F), int(n & 0x7F), 0, 0})
+        return QByteArray(id)
+               + bytesOf({int((n >> 21) & 0x7F), int((n >> 14) & 0x7F), int((n >> 7) & 0x7F), int(n & 0x7F), 0, 0})
                + body;
     };
     const QByteArray title = frame24("TIT2", QByteArray("\x03Still here", 11));
@@ -293,7 +298,7 @@ TEST_F(TagReaderTest, HostileTags)
 
     // A picture frame that declares 500 MB in a tag of a few bytes, and a
     // tag that declares 256 MB in a file of 30 kB.
-    rusage before {};
+    rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
     // ID3v2.3 sizes are plain 32-bit numbers: 500 MB fits.
     const QByteArray title23 = QByteArray("TIT2") + bytesOf({0, 0, 0, 11, 0, 0}) + QByteArray("\0Still here", 11);
@@ -308,7 +313,7 @@ TEST_F(TagReaderTest, HostileTags)
     ASSERT_TRUE(writeFile(longTag, id3v2Header(0x0FFFFFFF, 3) + title23 + audio));
     t = readTrackTags(longTag, TagParts::TextAndPicture);
     EXPECT_FALSE(t.picture);
-    rusage after {};
+    rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 50 * 1024) << "kB more at the peak";
 }

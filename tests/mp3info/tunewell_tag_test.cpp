@@ -21,13 +21,12 @@ using namespace tw::test;
 
 const QString kTool = QStringLiteral(TW_BINARY_DIR "/src/tools/tunewell-tag/tunewell-tag");
 
-const QStringList kKeys = {"ReadHeader", "MPEGVersion", "Layer",       "CRCPresent",    "BitRate",     "SampleRate",
-                           "Padding",    "PrivateBit",  "ChannelMode", "ModeExtension", "Copyright",   "Original",
-                           "Emphasis",   "FrameLength", "TotalFrames", "PlayTime",      "ValidHeader", "TagPresent",
-                           "Title",      "Artist",      "Album",       "Year",          "Comment",     "Genre",
-                           "FileName",   "Path",        "FullName",    "FileAttributes", "ID3v2Present",
-                           "ID3v2Title", "ID3v2Artist", "ID3v2Album", "ID3v2Year", "ID3v2Comment", "ID3v2Genre",
-                           "ID3v2Track"};
+const QStringList kKeys = {"ReadHeader",  "MPEGVersion", "Layer",       "CRCPresent",     "BitRate",      "SampleRate",
+                           "Padding",     "PrivateBit",  "ChannelMode", "ModeExtension",  "Copyright",    "Original",
+                           "Emphasis",    "FrameLength", "TotalFrames", "PlayTime",       "ValidHeader",  "TagPresent",
+                           "Title",       "Artist",      "Album",       "Year",           "Comment",      "Genre",
+                           "FileName",    "Path",        "FullName",    "FileAttributes", "ID3v2Present", "ID3v2Title",
+                           "ID3v2Artist", "ID3v2Album",  "ID3v2Year",   "ID3v2Comment",   "ID3v2Genre",   "ID3v2Track"};
 
 struct ToolRun {
     int status = -1;

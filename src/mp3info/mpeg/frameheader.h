@@ -10,10 +10,10 @@ namespace tw::mpeg {
 
 // The header's bit fields as they stand, reserved codes included.
 struct HeaderFields {
-    int versionCode = 0;  // 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5, 1 reserved
-    int layerCode = 0;    // 3 Layer I, 2 Layer II, 1 Layer III, 0 reserved
-    bool crc = false;     // the protection bit is 0: a CRC follows the header
-    int bitRateIndex = 0; // 0 free format, 15 forbidden
+    int versionCode = 0;     // 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5, 1 reserved
+    int layerCode = 0;       // 3 Layer I, 2 Layer II, 1 Layer III, 0 reserved
+    bool crc = false;        // the protection bit is 0: a CRC follows the header
+    int bitRateIndex = 0;    // 0 free format, 15 forbidden
     int sampleRateIndex = 0; // 3 reserved
     int padding = 0;
     int privateBit = 0;
