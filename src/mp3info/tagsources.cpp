@@ -2,6 +2,7 @@
 // TagLib, ID3v1 and the LAME header through clsMP3.
 #include "mp3info/clsmp3.h"
 #include "mp3info/tagsource.h"
+#include "mp3info/tagtext.h"
 #include "platform/picturefile.h"
 
 #include <QRegularExpression>
@@ -12,8 +13,10 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/relativevolumeframe.h>
+#include <taglib/tag.h>
 #include <taglib/textidentificationframe.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw {
@@ -21,21 +24,6 @@ namespace tw {
 namespace {
 
 QString qtText(const TagLib::String &s) { return QString::fromUtf8(s.toCString(true)); }
-
-// The field without NUL padding (and what follows it) and blanks at either
-// end; other characters stay, as the display shows them.
-QString cleanText(QString text)
-{
-    const qsizetype nul = text.indexOf(QChar::Null);
-    if (nul >= 0)
-        text.truncate(nul);
-    qsizetype from = 0, to = text.size();
-    while (from < to && text.at(from) == u' ')
-        ++from;
-    while (to > from && text.at(to - 1) == u' ')
-        --to;
-    return text.mid(from, to - from);
-}
 
 // "-6.50 dB", "+2.1 LU", "0.98": the number in front; none when there is
 // none or it lies outside what loudness values can be.
@@ -82,7 +70,7 @@ QString frameText(const TagLib::ID3v2::Tag &tag, const char *id)
     QStringList values;
     if (const auto *text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame *>(frames.front()))
         for (const TagLib::String &v : text->fieldList())
-            if (const QString t = cleanText(qtText(v)); !t.isEmpty())
+            if (const QString t = tagText(qtText(v)); !t.isEmpty())
                 values << t;
     return values.join(QStringLiteral(" / "));
 }
@@ -134,6 +122,17 @@ std::optional<EmbeddedPicture> frontCover(const TagLib::ID3v2::Tag &tag)
                            QByteArray(data.data(), qsizetype(data.size()))};
 }
 
+// The fields TagLib reads alike from every kind of tag.
+void takeCommonFields(const TagLib::Tag &tag, TrackTags &tags)
+{
+    tags.found = true;
+    tags.comment = tagText(qtText(tag.comment()));
+    tags.genre = tagText(qtText(tag.genre()));
+    if (tag.year() > 0)
+        tags.year = QString::number(tag.year());
+    tags.trackNumber = int(std::min(tag.track(), 9999u));
+}
+
 class Id3v2Tags : public TagSource {
 public:
     TrackTags read(TagInput &input) const override
@@ -143,15 +142,10 @@ public:
         TagLib::ID3v2::Tag *tag = file && file->hasID3v2Tag() ? file->ID3v2Tag() : nullptr;
         if (!tag)
             return tags;
-        tags.found = true;
+        takeCommonFields(*tag, tags);
         tags.title = frameText(*tag, "TIT2");
         tags.artist = frameText(*tag, "TPE1");
         tags.album = frameText(*tag, "TALB");
-        tags.comment = cleanText(qtText(tag->comment()));
-        tags.genre = cleanText(qtText(tag->genre()));
-        if (tag->year() > 0)
-            tags.year = QString::number(tag->year());
-        tags.trackNumber = int(std::min(tag->track(), 9999u));
         for (const TagLib::ID3v2::Frame *frame : tag->frameList("TXXX"))
             if (const auto *user = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame *>(frame))
                 if (user->fieldList().size() >= 2)
@@ -172,15 +166,10 @@ public:
         TagLib::APE::Tag *tag = file && file->hasAPETag() ? file->APETag() : nullptr;
         if (!tag)
             return tags;
-        tags.found = true;
-        tags.title = cleanText(qtText(tag->title()));
-        tags.artist = cleanText(qtText(tag->artist()));
-        tags.album = cleanText(qtText(tag->album()));
-        tags.comment = cleanText(qtText(tag->comment()));
-        tags.genre = cleanText(qtText(tag->genre()));
-        if (tag->year() > 0)
-            tags.year = QString::number(tag->year());
-        tags.trackNumber = int(std::min(tag->track(), 9999u));
+        takeCommonFields(*tag, tags);
+        tags.title = tagText(qtText(tag->title()));
+        tags.artist = tagText(qtText(tag->artist()));
+        tags.album = tagText(qtText(tag->album()));
         const TagLib::APE::ItemListMap &items = tag->itemListMap();
         for (auto it = items.begin(); it != items.end(); ++it)
             if (it->second.type() == TagLib::APE::Item::Text)
@@ -198,11 +187,11 @@ public:
         if (!mp3.TagPresent())
             return tags;
         tags.found = true;
-        tags.title = cleanText(mp3.Title());
-        tags.artist = cleanText(mp3.Artist());
-        tags.album = cleanText(mp3.Album());
-        tags.year = cleanText(mp3.Year());
-        tags.comment = cleanText(mp3.Comment());
+        tags.title = tagText(mp3.Title());
+        tags.artist = tagText(mp3.Artist());
+        tags.album = tagText(mp3.Album());
+        tags.year = tagText(mp3.Year());
+        tags.comment = tagText(mp3.Comment());
         // The class names no genre ("Unknown" for every number).
         return tags;
     }
