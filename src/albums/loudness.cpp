@@ -8,10 +8,13 @@
 #include "settings/reg.h"
 #include "settings/regkeys.h"
 
+#include <QFutureWatcher>
 #include <QHash>
+#include <QPromise>
+#include <QThreadPool>
 
-#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tw {
 
@@ -39,27 +42,67 @@ void remember(const QString &path, const FileStamp &stamp, const ReplayGainValue
     known().insert(path, {stamp, values});
 }
 
-ReplayGainValues valuesOf(const QString &path)
-{
-    const std::optional<FileStamp> stamp = fileStamp(path);
-    if (!stamp)
-        return {};
-    const auto it = known().constFind(path);
-    if (it != known().cend() && it->stamp == *stamp)
-        return it->values;
-    const ReplayGainValues values = readTrackTags(path).replayGain;
-    remember(path, *stamp, values);
-    return values;
-}
-
-bool albumComplete(const App &app)
+// Whether every track of the open album has an album gain, as far as the
+// tracks read before tell; none while some are still to be read (their
+// paths go to unread).
+std::optional<bool> albumComplete(const App &app, QStringList *unread)
 {
     const PlayerState &st = app.st;
     if (st.CurAlbum < 0 || st.CurAlbum >= st.List1.size() || st.PlayList.isEmpty())
         return false;
     const QString folder = FixPath(st.List1[st.CurAlbum]);
-    return std::all_of(st.PlayList.cbegin(), st.PlayList.cend(),
-                       [&](const QString &entry) { return valuesOf(folder + entry).albumGain.has_value(); });
+    for (const QString &entry : st.PlayList) {
+        const QString path = folder + entry;
+        const std::optional<FileStamp> stamp = fileStamp(path);
+        if (!stamp)
+            return false; // gone since the scan
+        const auto it = known().constFind(path);
+        if (it == known().cend() || !(it->stamp == *stamp))
+            *unread << path;
+        else if (!it->values.albumGain)
+            return false;
+    }
+    return unread->isEmpty() ? std::optional<bool>(true) : std::nullopt;
+}
+
+void apply(App &app);
+
+// Reads the tracks' values off the window's thread (an album's tags may be
+// megabytes of pictures) and applies the gain again with them.
+void readAlbumLater(App &app, const QStringList &paths)
+{
+    static QStringList pending; // one read of the same tracks at a time
+    if (pending == paths)
+        return;
+    pending = paths;
+    struct Read {
+        QString path;
+        FileStamp stamp;
+        ReplayGainValues values;
+    };
+    auto promise = std::make_shared<QPromise<QList<Read>>>();
+    auto *watcher = new QFutureWatcher<QList<Read>>(&app.events);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [&app, watcher, paths] {
+        const QFuture<QList<Read>> future = watcher->future();
+        watcher->deleteLater();
+        if (pending == paths)
+            pending.clear();
+        if (future.resultCount() == 0 || app.shuttingDown())
+            return;
+        for (const Read &r : future.result())
+            remember(r.path, r.stamp, r.values);
+        apply(app);
+    });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, paths] {
+        promise->start();
+        QList<Read> read;
+        for (const QString &path : paths)
+            if (const std::optional<FileStamp> stamp = fileStamp(path))
+                read.append({path, *stamp, readTrackTags(path).replayGain});
+        promise->addResult(read);
+        promise->finish();
+    });
 }
 
 // The values of the track now open, kept so that a change of the mode
@@ -82,7 +125,17 @@ void apply(App &app)
         app.Mplay.setReplayGain(0.0);
         return;
     }
-    const bool complete = mode == ReplayGainAlbum && c.values.albumGain && albumComplete(app);
+    bool complete = false;
+    if (mode == ReplayGainAlbum && c.values.albumGain) {
+        QStringList unread;
+        const std::optional<bool> known = albumComplete(app, &unread);
+        if (!known)
+            readAlbumLater(app, unread);
+        // Until the other tracks are read, an album gain is taken to be the
+        // whole album's: albums are tagged whole as a rule, and the sound
+        // then keeps its level.
+        complete = known.value_or(true);
+    }
     app.Mplay.setReplayGain(replayGainDb(mode, c.values, complete));
 }
 

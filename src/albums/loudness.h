@@ -24,8 +24,10 @@ void setReplayGainMode(App &app, int mode);
 double replayGainDb(int mode, const ReplayGainValues &track, bool albumComplete);
 
 // The track now loaded has these values: sets the player's gain. The other
-// tracks of the album are read (once; kept while their files are unchanged)
-// to learn whether all of them have an album gain.
+// tracks of the album are read off the window's thread (once; kept while
+// their files are unchanged) to learn whether all of them have an album
+// gain; until they are, a track with an album gain plays at it, and one of
+// an album found not whole then goes over to its track gain.
 // Known gap: a track that follows the last one gaplessly sounds at the gain
 // before it until its LoadTrack runs, a few milliseconds after its first
 // sample; within an album played at album gain nothing changes there.

@@ -67,6 +67,11 @@ protected:
         QString out;
         ASSERT_TRUE(test::runTagger(kWriteGains, QStringList{music.path(rel)} + values, &out)) << out.toStdString();
     }
+    // The other tracks of an album are read off the window's thread.
+    bool gainBecomes(double dB)
+    {
+        return test::waitFor([&] { return std::abs(player.replayGain() - dB) < 1e-6; }, 5000);
+    }
     void openTrack(int album, int track)
     {
         OpenAlbum(*app, album);
@@ -81,14 +86,14 @@ TEST_F(Loudness, AlbumGainOnlyWhenEveryTrackOfTheAlbumHasOne)
     music.addAlbum("B", 2);
     gains("A/01.mp3", {"REPLAYGAIN_TRACK_GAIN=-1 dB", "REPLAYGAIN_ALBUM_GAIN=-3 dB"});
     gains("A/02.mp3", {"REPLAYGAIN_TRACK_GAIN=-5 dB", "REPLAYGAIN_ALBUM_GAIN=-3 dB"});
-    gains("B/01.mp3", {"REPLAYGAIN_TRACK_GAIN=-6 dB", "REPLAYGAIN_ALBUM_GAIN=-6 dB"});
+    gains("B/01.mp3", {"REPLAYGAIN_TRACK_GAIN=-4 dB", "REPLAYGAIN_ALBUM_GAIN=-6 dB"});
     gains("B/02.mp3", {"REPLAYGAIN_TRACK_GAIN=-2 dB"}); // B is not whole
     start();
     const struct {
         int mode, album, track;
         double dB;
     } rows[] = {
-        {ReplayGainAlbum, 0, 0, -3}, {ReplayGainAlbum, 0, 1, -3}, {ReplayGainAlbum, 1, 0, -6},
+        {ReplayGainAlbum, 0, 0, -3}, {ReplayGainAlbum, 0, 1, -3}, {ReplayGainAlbum, 1, 0, -4},
         {ReplayGainAlbum, 1, 1, -2}, {ReplayGainTrack, 0, 0, -1}, {ReplayGainTrack, 0, 1, -5},
         {ReplayGainOff, 0, 1, 0},
     };
@@ -96,7 +101,7 @@ TEST_F(Loudness, AlbumGainOnlyWhenEveryTrackOfTheAlbumHasOne)
         SCOPED_TRACE(testing::Message() << "mode " << r.mode << ", album " << r.album << ", track " << r.track);
         setReplayGainMode(*app, r.mode);
         openTrack(r.album, r.track);
-        EXPECT_NEAR(player.replayGain(), r.dB, 1e-6);
+        EXPECT_TRUE(gainBecomes(r.dB)) << player.replayGain();
     }
     // A change of the mode is heard on the track that plays.
     setReplayGainMode(*app, ReplayGainAlbum);
@@ -104,7 +109,7 @@ TEST_F(Loudness, AlbumGainOnlyWhenEveryTrackOfTheAlbumHasOne)
     // A file retagged since is read again.
     gains("A/01.mp3", {"REPLAYGAIN_TRACK_GAIN=-1 dB"});
     openTrack(0, 1);
-    EXPECT_NEAR(player.replayGain(), -5, 1e-6) << "A is no longer whole";
+    EXPECT_TRUE(gainBecomes(-5)) << "A is no longer whole: " << player.replayGain();
 }
 
 // Two albums whose values lie 6 dB apart, as heard: 6 dB apart with the
