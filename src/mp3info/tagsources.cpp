@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace tw {
 
@@ -75,13 +77,28 @@ QString frameText(const TagLib::ID3v2::Tag &tag, const char *id)
     return values.join(QStringLiteral(" / "));
 }
 
+// TagLib keeps a frame's channel bytes as its enum whatever their value;
+// they are compared here as the numbers they are, never read as that type.
+bool hasMasterChannel(const TagLib::ID3v2::RelativeVolumeFrame &rva)
+{
+    using Channel = TagLib::ID3v2::RelativeVolumeFrame::ChannelType;
+    const TagLib::List<Channel> channels = rva.channels();
+    for (auto it = channels.begin(); it != channels.end(); ++it) {
+        std::underlying_type_t<Channel> value;
+        std::memcpy(&value, &*it, sizeof value);
+        if (value == TagLib::ID3v2::RelativeVolumeFrame::MasterVolume)
+            return true;
+    }
+    return false;
+}
+
 // RVA2's master channel: gain in 1/512 dB, the peak in as many bits as it says.
 void takeRva2(const TagLib::ID3v2::Tag &tag, ReplayGainValues &rg)
 {
     using TagLib::ID3v2::RelativeVolumeFrame;
     for (const TagLib::ID3v2::Frame *frame : tag.frameList("RVA2")) {
         const auto *rva = dynamic_cast<const RelativeVolumeFrame *>(frame);
-        if (!rva || !rva->channels().contains(RelativeVolumeFrame::MasterVolume))
+        if (!rva || !hasMasterChannel(*rva))
             continue;
         const QString which = qtText(rva->identification()).toLower();
         const bool album = which == QLatin1String("album");
