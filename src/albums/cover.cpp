@@ -1,7 +1,9 @@
 #include "albums/cover.h"
 
+#include "albums/covercache.h"
 #include "albums/wallpaper.h"
 #include "base/app.h"
+#include "mp3info/tagreader.h"
 #include "platform/fileattr.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -23,16 +25,43 @@ namespace {
 const QString kCoverPatterns[] = {QStringLiteral("*front*.jpg"), QStringLiteral("*frt*.jpg"),
                                   QStringLiteral("*front*.bmp"), QStringLiteral("*frt*.bmp")};
 
+// The names today's taggers and players give a cover, looked for after the
+// picture embedded in the track: folder.*, cover.*, album.*, albumart*.
+const QStringList kNamedCovers = [] {
+    QStringList patterns;
+    for (const char *name : {"folder.", "cover.", "album.", "albumart*."})
+        for (const char *ext : {"jpg", "jpeg", "png", "bmp"})
+            patterns << QString::fromLatin1(name) + QString::fromLatin1(ext);
+    return patterns;
+}();
+
 // The cover area is small; a picture decoded no larger than this stays sharp
 // there on any screen and costs little memory.
 constexpr QSize kCoverDecodeSize(1024, 1024);
+
+bool matchesAny(const QString &name, const auto &patterns)
+{
+    return std::any_of(std::begin(patterns), std::end(patterns),
+                       [&](const QString &p) { return matchesPattern(name, p); });
+}
 
 bool maybeCover(const QString &name)
 {
     if (!endsWithNoCase(name, QStringLiteral(".jpg")) && !endsWithNoCase(name, QStringLiteral(".bmp")))
         return false;
-    return std::any_of(std::begin(kCoverPatterns), std::end(kCoverPatterns),
-                       [&](const QString &p) { return matchesPattern(name, p); });
+    return matchesAny(name, kCoverPatterns);
+}
+
+bool maybeAnyCover(const QString &name) { return maybeCover(name) || matchesAny(name, kNamedCovers); }
+
+// The first of files (names in folder) by the patterns' order, then the names'.
+QString firstMatch(const QString &folder, const QStringList &files, const auto &patterns)
+{
+    for (const QString &pattern : patterns)
+        for (const QString &name : files)
+            if (matchesPattern(name, pattern))
+                return FixPath(folder) + name;
+    return {};
 }
 
 } // namespace
@@ -77,47 +106,80 @@ void showBuiltInDisc(App &app)
     }
 }
 
-// The end of GetPic once the picture has loaded (a null image: it could not).
-void coverLoaded(App &app, quint64 request, const QString &file, const QImage &picture)
+// What the search off the window's thread found.
+struct FoundCover {
+    QImage picture;    // null: none, or it could not be loaded
+    QString file;      // the picture's file (a cache file for an embedded one)
+    bool same = false; // the picture shown already: nothing was loaded
+};
+
+// The end of GetPic once the picture has loaded.
+void coverLoaded(App &app, quint64 request, const FoundCover &found)
 {
     PlayerState &st = app.st;
     if (request != st.CoverRequest || st.Exiting || app.closing)
         return; // another album has opened since, or the program is ending
     st.CoverLoading = false;
-    if (picture.isNull()) {
-        // A damaged picture is no picture: the disc, and the user's wallpaper.
-        qCInfo(lcScan) << "cover picture could not be loaded:" << file;
+    if (found.same) {
+        // The picture already shown stays.
+    } else if (found.picture.isNull()) {
+        // No picture, or a damaged one: the disc, and the user's wallpaper.
+        if (!found.file.isEmpty())
+            qCInfo(lcScan) << "cover picture could not be loaded:" << found.file;
         showBuiltInDisc(app);
         st.AlbumWallpaper = st.SavedWallpaper;
     } else {
-        app.ui.showCoverPicture(picture);
-        st.AlbumWallpaper = file;
-        if (st.CoverFile != file) {
-            st.CoverFile = file;
+        app.ui.showCoverPicture(found.picture);
+        st.AlbumWallpaper = found.file.isEmpty() ? st.SavedWallpaper : found.file;
+        if (st.CoverFile != found.file) {
+            st.CoverFile = found.file;
             app.notifyChanged();
         }
     }
     ChangeWallpaper(app, st.AlbumWallpaper);
 }
 
-// Loads file on a worker thread; coverLoaded follows on the window's thread,
+// Runs find on a worker thread; coverLoaded follows on the window's thread,
 // unless the program has ended by then.
-void loadCover(App &app, quint64 request, const QString &file)
+void findCoverLater(App &app, quint64 request, std::function<FoundCover()> find)
 {
-    auto promise = std::make_shared<QPromise<QImage>>();
-    auto *watcher = new QFutureWatcher<QImage>(&app.events);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [&app, watcher, request, file] {
-        const QFuture<QImage> future = watcher->future();
-        const QImage picture = future.resultCount() > 0 ? future.result() : QImage();
+    auto promise = std::make_shared<QPromise<FoundCover>>();
+    auto *watcher = new QFutureWatcher<FoundCover>(&app.events);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [&app, watcher, request] {
+        const QFuture<FoundCover> future = watcher->future();
+        const FoundCover found = future.resultCount() > 0 ? future.result() : FoundCover();
         watcher->deleteLater();
-        coverLoaded(app, request, file, picture);
+        coverLoaded(app, request, found);
     });
     watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, file] {
+    QThreadPool::globalInstance()->start([promise, find = std::move(find)] {
         promise->start();
-        promise->addResult(loadPictureFile(file, kCoverDecodeSize));
+        promise->addResult(find());
         promise->finish();
     });
+}
+
+FoundCover loadFile(const QString &file) { return {loadPictureFile(file, kCoverDecodeSize), file}; }
+
+// After the design's patterns: the picture in the track's tag, else the
+// first file of a cover's usual name (named; shown already when it is shown).
+FoundCover embeddedElseNamed(const QString &track, const QString &named, const QString &shown)
+{
+    if (!track.isEmpty()) {
+        const TrackTags tags = readTrackTags(track, TagParts::TextAndPicture);
+        if (tags.picture) {
+            FoundCover found{loadPictureBytes(tags.picture->data, kCoverDecodeSize), {}};
+            if (!found.picture.isNull()) {
+                found.file = cachedCoverFile(tags.picture->data);
+                return found;
+            }
+        }
+    }
+    if (named.isEmpty())
+        return {};
+    if (named == shown)
+        return {{}, named, true};
+    return loadFile(named);
 }
 
 } // namespace
@@ -139,12 +201,7 @@ QStringList coverFolders(const QString &album, int rootLen)
 
 QString findCoverIn(const QString &folder)
 {
-    const QStringList files = ordinaryFiles(folder, maybeCover);
-    for (const QString &pattern : kCoverPatterns)
-        for (const QString &name : files)
-            if (matchesPattern(name, pattern))
-                return FixPath(folder) + name;
-    return {};
+    return firstMatch(folder, ordinaryFiles(folder, maybeCover), kCoverPatterns);
 }
 
 void GetPic(App &app)
@@ -155,18 +212,32 @@ void GetPic(App &app)
     const quint64 request = ++st.CoverRequest;
     st.CoverLoading = false;
 
-    QString found;
-    for (const QString &folder : coverFolders(st.List1[st.CurAlbum], st.RootLen)) {
-        found = findCoverIn(folder);
-        if (!found.isEmpty())
-            break;
+    // Each folder listed once for both kinds of name.
+    const QString album = st.List1[st.CurAlbum];
+    QList<std::pair<QString, QStringList>> listed;
+    for (const QString &folder : coverFolders(album, st.RootLen))
+        listed.append({folder, ordinaryFiles(folder, maybeAnyCover)});
+    QString found, named;
+    for (const auto &[folder, files] : listed) {
+        if (found.isEmpty())
+            found = firstMatch(folder, files, kCoverPatterns);
+        if (named.isEmpty())
+            named = firstMatch(folder, files, kNamedCovers);
     }
     if (found.isEmpty()) {
-        showBuiltInDisc(app);
-        st.AlbumWallpaper = st.SavedWallpaper;
-    } else if (found != st.AlbumWallpaper) {
+        // The track's own picture needs its tag read: off the window's thread.
+        const QString track =
+            st.PlayList.isEmpty()
+                ? QString()
+                : FixPath(album) + st.PlayList[qBound(0, st.PlayListIndex, int(st.PlayList.size()) - 1)];
         st.CoverLoading = true;
-        loadCover(app, request, found);
+        findCoverLater(app, request,
+                       [track, named, shown = st.AlbumWallpaper] { return embeddedElseNamed(track, named, shown); });
+        return;
+    }
+    if (found != st.AlbumWallpaper) {
+        st.CoverLoading = true;
+        findCoverLater(app, request, [found] { return loadFile(found); });
         return;
     }
     ChangeWallpaper(app, st.AlbumWallpaper);

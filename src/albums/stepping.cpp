@@ -1,6 +1,7 @@
 #include "albums/stepping.h"
 
 #include "albums/cover.h"
+#include "albums/playlisttitles.h"
 #include "albums/random.h"
 #include "albums/scan.h"
 #include "base/app.h"
@@ -26,6 +27,7 @@ bool pointPlayList(App &app, const QString &folder)
     app.st.PlayList = File1(folder);
     app.st.PlayListIndex = -1;
     app.ui.setPlayListFiles(app.st.PlayList);
+    showPlayListTitles(app);
     return true;
 }
 

@@ -50,7 +50,10 @@ QString bitmapTwin(const QString &picture)
 {
     const qsizetype cut = picture.lastIndexOf(kSep) + 1;
     const QString folder = picture.left(cut);
-    const QString wanted = picture.mid(cut).chopped(qMin<qsizetype>(3, picture.size() - cut)) + QStringLiteral("bmp");
+    // front.jpg gives front.bmp; folder.jpeg (a cover name found beside the
+    // design's) folder.bmp too.
+    const qsizetype ext = endsWithNoCase(picture, QStringLiteral(".jpeg")) ? 4 : 3;
+    const QString wanted = picture.mid(cut).chopped(qMin<qsizetype>(ext, picture.size() - cut)) + QStringLiteral("bmp");
     const QStringList found = ordinaryFiles(folder, [&](const QString &name) { return sameName(name, wanted); });
     return found.isEmpty() ? QString() : folder + found.first();
 }

@@ -52,6 +52,8 @@ public:
     virtual void showCover(bool cover) = 0; // false: the playlist in its place
 
     virtual void setPlayListFiles(const QStringList &files) = 0;
+    // The entry's text, where the track's tags give it a title.
+    virtual void setPlayListEntry(int index, const QString &text) = 0;
     virtual void setPlayListSelection(int index) = 0;
 
     // The seek bar's fill and tool tip; its full length in twips.

@@ -35,6 +35,10 @@ struct PlayerState {
     bool RememberPos = false;
     int SavedTop = -1;  // twips
     int SavedLeft = -1; // twips
+    // Album loudness (src/albums/loudness): 0 off, 1 track gain, 2 album
+    // gain where the whole album has one. Set by start-up, then through
+    // setReplayGainMode (the options dialog).
+    int ReplayGainMode = 2;
 
     // Set by the collection scan (ScanCollection, BuildAlbumNames).
     QStringList List1;    // album folders, sorted without regard to case
@@ -65,6 +69,10 @@ struct PlayerState {
     // for every listener that shows it too.
     QString NowAlbum; // the album line: artist and album, or the folder's name
     QString NowTitle; // the track name
+    QString NowArtist;       // the tags' artist, empty without one
+    QString NowAlbumTitle;   // the tags' album, else the folder's name
+    int NowTrackNumber = 0;  // the tags' track number, else the place in the album
+    double NowPlayTime = -1; // seconds as the header tells (exact for VBR), until the player knows
     int NowTrack = 0; // the track counter's n and m ("Track n of m")
     int NowTrackCount = 0;
 

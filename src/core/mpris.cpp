@@ -171,26 +171,23 @@ QVariantMap Mpris::metadata() const
     m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(id)));
     if (id == kNoTrack)
         return m;
+    const PlayerState &st = app_.st;
     const QString file = app_.Mplay.FileName();
-    const double duration = app_.Mplay.Duration();
+    // The player's exact length once it knows it; until then the header's.
+    const double duration = app_.Mplay.Duration() >= 0 ? app_.Mplay.Duration() : st.NowPlayTime;
     if (duration >= 0)
         m.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(std::llround(duration * kMicro)));
     m.insert(QStringLiteral("xesam:url"), fileUrl(file));
-    m.insert(QStringLiteral("xesam:title"), app_.st.NowTitle);
-    m.insert(QStringLiteral("xesam:album"), app_.st.NowAlbum);
-    // The tag read for the track now loaded, not one read for anything else.
-    const clsMP3 &mp3 = app_.mp3;
-    if (mp3.FullName() == file) {
-        const QString artist = displayText(mp3.Artist());
-        if (!artist.isEmpty())
-            m.insert(QStringLiteral("xesam:artist"), QStringList{artist});
-    }
-    if (!app_.st.CoverFile.isEmpty())
-        m.insert(QStringLiteral("mpris:artUrl"), fileUrl(app_.st.CoverFile));
-    if (app_.st.NowTrack > 0) {
-        m.insert(QStringLiteral("xesam:trackNumber"), app_.st.NowTrack);
-        m.insert(QStringLiteral("tunewell:trackCount"), app_.st.NowTrackCount);
-    }
+    m.insert(QStringLiteral("xesam:title"), st.NowTitle);
+    m.insert(QStringLiteral("xesam:album"), st.NowAlbumTitle);
+    if (!st.NowArtist.isEmpty())
+        m.insert(QStringLiteral("xesam:artist"), QStringList{st.NowArtist});
+    if (!st.CoverFile.isEmpty())
+        m.insert(QStringLiteral("mpris:artUrl"), fileUrl(st.CoverFile));
+    if (st.NowTrackNumber > 0)
+        m.insert(QStringLiteral("xesam:trackNumber"), st.NowTrackNumber);
+    if (st.NowTrack > 0)
+        m.insert(QStringLiteral("tunewell:trackCount"), st.NowTrackCount);
     return m;
 }
 

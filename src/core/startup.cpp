@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include "albums/firstalbum.h"
+#include "albums/loudness.h"
 #include "albums/random.h"
 #include "albums/rescan.h"
 #include "albums/scan.h"
@@ -58,6 +59,7 @@ void readStoredValues(PlayerState &st)
     st.WallpaperStyleOpt = readStoredNumber(regkeys::kStyleOption);
     st.SavedTop = readStoredNumber(regkeys::kTop);
     st.SavedLeft = readStoredNumber(regkeys::kLeft);
+    st.ReplayGainMode = storedReplayGainMode();
 }
 
 // Enough of the window, in pixels, to take hold of it and drag it back.

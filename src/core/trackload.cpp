@@ -1,8 +1,10 @@
 #include "core/trackload.h"
 
+#include "albums/loudness.h"
 #include "albums/scan.h"
 #include "albums/stepping.h"
 #include "base/app.h"
+#include "mp3info/tagreader.h"
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 
@@ -47,12 +49,16 @@ void LoadTrack(App &app)
     clsMP3 &mp3 = app.mp3;
     mp3.setFullName(opened);
     mp3.ReadMP3Info();
+    // After Play: the tags are no part of the way from a key to the sound.
+    const TrackTags tags = readTrackTags(opened, TagParts::Text, &mp3);
+    applyReplayGain(app, opened, tags.replayGain);
 
+    // Each text from the ID3v2 tag where it has one, else APEv2, else ID3v1.
     QString albumText = folderName;
     QString title;
-    if (mp3.TagPresent()) {
-        albumText = displayText(mp3.Artist()) + QStringLiteral(" - ") + displayText(mp3.Album());
-        title = displayText(mp3.Title());
+    if (tags.found) {
+        albumText = displayText(tags.artist) + QStringLiteral(" - ") + displayText(tags.album);
+        title = displayText(tags.title);
     }
     // The class keeps the fields of an earlier file when this one has no
     // header; those figures must not be shown as this track's.
@@ -65,6 +71,10 @@ void LoadTrack(App &app)
         title = displayText(entry.chopped(qMin<qsizetype>(4, entry.size())));
     st.NowAlbum = albumText;
     st.NowTitle = title;
+    st.NowArtist = displayText(tags.artist);
+    st.NowAlbumTitle = tags.album.isEmpty() ? folderName : displayText(tags.album);
+    st.NowTrackNumber = tags.trackNumber > 0 ? tags.trackNumber : st.PlayListIndex + 1;
+    st.NowPlayTime = mp3.HeaderFound() ? mp3.PlayTime() : -1;
     ui.setLabel(Label::LbAlbum, albumText);
     ui.setLabel(Label::LbTrackName, title);
 

@@ -77,6 +77,7 @@ public:
     bool coverShown() const override;
     void showCover(bool cover) override;
     void setPlayListFiles(const QStringList &files) override;
+    void setPlayListEntry(int index, const QString &text) override;
     void setPlayListSelection(int index) override;
     int seekBarLengthTwips() const override;
     void setSeekFill(int twips) override;

@@ -127,6 +127,12 @@ void Loader::setPlayListFiles(const QStringList &files)
         PlayList->addItem(displayText(file));
 }
 
+void Loader::setPlayListEntry(int index, const QString &text)
+{
+    if (QListWidgetItem *item = PlayList->item(index))
+        item->setText(text);
+}
+
 void Loader::setPlayListSelection(int index)
 {
     const QSignalBlocker quiet(PlayList);

@@ -4,6 +4,7 @@
 #include "skin/layout.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +18,9 @@ namespace {
 struct TwipsRect {
     int left, top, width, height;
 };
-constexpr TwipsRect kWindow{0, 0, 5670, 2730};
+// The window is a row taller than the design's, for album loudness; the
+// design's controls keep their places.
+constexpr TwipsRect kWindow{0, 0, 5670, 3210};
 constexpr TwipsRect kChkRclick{120, 120, 3255, 375};
 constexpr TwipsRect kChkSave{120, 600, 3255, 255};
 constexpr TwipsRect kFrame2{0, 960, 3375, 1215};
@@ -25,6 +28,8 @@ constexpr TwipsRect kLabel2{120, 240, 3135, 855}; // in Frame2
 constexpr TwipsRect kFrame1{3600, 240, 1935, 1935};
 constexpr TwipsRect kCommand1{120, 2280, 2535, 375};
 constexpr TwipsRect kCommand2{4320, 2280, 1095, 375};
+constexpr TwipsRect kLblReplayGain{120, 2790, 2535, 255};
+constexpr TwipsRect kCboReplayGain{2760, 2745, 1455, 330};
 
 // The style buttons in Frame1, top to bottom; each stands for the option
 // value of its index minus one.
@@ -78,6 +83,8 @@ Options::Options(App &app, QWidget *owner)
         place(OptStyle[b.index], b.place);
     place(Command1, kCommand1);
     place(Command2, kCommand2);
+    place(LblReplayGain, kLblReplayGain);
+    place(CboReplayGain, kCboReplayGain);
     fitHint();
 
     // Centred on the owner, kept on the owner's screen.
@@ -137,6 +144,16 @@ void Options::createControls()
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("关闭"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
+
+    // Album loudness (ReplayGain): off, by track, by album, in that order
+    // (the items' indices are the stored values).
+    CboReplayGain = new QComboBox(this);
+    CboReplayGain->setObjectName(QStringLiteral("CboReplayGain"));
+    CboReplayGain->addItems({QStringLiteral("关闭"), QStringLiteral("按曲目"), QStringLiteral("按专辑")});
+    LblReplayGain = new QLabel(QStringLiteral("音量均衡 (ReplayGain):"), this);
+    LblReplayGain->setObjectName(QStringLiteral("LblReplayGain"));
+    LblReplayGain->setTextFormat(Qt::PlainText);
+    LblReplayGain->setBuddy(CboReplayGain);
 }
 
 void Options::fitHint()
@@ -167,6 +184,7 @@ void Options::wireControls()
         close();
     });
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    connect(CboReplayGain, &QComboBox::currentIndexChanged, this, [this](int mode) { logic_.ReplayGainClick(mode); });
 }
 
 void Options::fill(const OptionsView &view)
@@ -183,6 +201,7 @@ void Options::fill(const OptionsView &view)
         }
     }
     ChkSave->setChecked(view.savePosition);
+    CboReplayGain->setCurrentIndex(view.replayGain);
 }
 
 void MnuRegSetupClick(App &app, QWidget *owner)

@@ -10,6 +10,7 @@
 #include <array>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -34,6 +35,8 @@ public:
     QRadioButton *optStyle(int index) const { return OptStyle[index]; }
     QPushButton *command1() const { return Command1; }
     QPushButton *command2() const { return Command2; }
+    QLabel *lblReplayGain() const { return LblReplayGain; }
+    QComboBox *cboReplayGain() const { return CboReplayGain; }
 
 private:
     void createControls();
@@ -50,6 +53,9 @@ private:
     std::array<QRadioButton *, 4> OptStyle{};
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
+    // Album loudness, a row below the others.
+    QLabel *LblReplayGain = nullptr;
+    QComboBox *CboReplayGain = nullptr;
 };
 
 // MnuRegSetup: opens the options dialog owned by owner, or brings the open

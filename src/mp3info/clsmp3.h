@@ -5,9 +5,12 @@
 // Flags are -1 (true) and 0 (false). Header texts have fixed widths and keep
 // their trailing blanks; tag texts are kept as the bytes of the tag's
 // fixed-width fields and answered without blanks at either end.
+#include "mp3info/mpeg/vbrheader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace tw {
 
@@ -66,10 +69,17 @@ public:
     QString BitRate() const { return bitRate_; }
     QString SampleRate() const { return sampleRate_; }
     QString Emphasis() const { return emphasis_; }
+    // The frame count a VBR header states, else the file's length over the
+    // first frame's.
     int32_t TotalFrames() const { return totalFrames_; }
     short FrameLength() const { return frameLength_; }
-    // Seconds at the header's bit rate over the whole file, or -1.
+    // Seconds, or -1: the frames a VBR header (Xing, Info, VBRI) states times
+    // the frame's duration; without one, the whole file at the header's bit
+    // rate. BitRate is then the average of a VBR file, the frame's for CBR.
     double PlayTime() const;
+    // The VBR header of the last file read, when its first frame held one:
+    // its counts and LAME's loudness values.
+    const std::optional<mpeg::VbrHeader> &vbrHeader() const { return vbr_; }
     short Copyright() const { return copyright_; }
     short Original() const { return original_; }
     short CRCPresent() const { return crcPresent_; }
@@ -90,6 +100,7 @@ private:
     short DecodeHeader(const uint8_t header[4]);
     QString LookUpBitRate(uint8_t b3) const;
     QString ReadHeader(Mp3File &file);
+    void readVbrHeader(Mp3File &file, int64_t offset);
 
     void ReadTag(Mp3File &file);
     bool WriteTag();
@@ -131,6 +142,9 @@ private:
     int32_t totalFrames_ = 0;
     short validHeader_ = 0;
     bool headerFound_ = false;
+
+    std::optional<mpeg::VbrHeader> vbr_;
+    double statedSeconds_ = -1; // from the VBR header; negative without one
 
     // Length of the file last read, for PlayTime; writes forget it.
     int64_t fileLength_ = 0;

@@ -3,9 +3,13 @@
 #include "mp3info/clsmp3.h"
 
 #include "mp3info/mp3file.h"
+#include "mp3info/mpeg/frameheader.h"
+#include "mp3info/mpeg/id3v2.h"
+#include "mp3info/mpeg/vbrheader.h"
 
-#include <cmath>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -20,32 +24,6 @@ constexpr int64_t kWindow = 50000;
 constexpr int64_t kFirstRead = 4096;
 
 QString fixedWidth(const QString &text, int width) { return text.leftJustified(width, u' ', true); }
-
-// Length of an ID3v2 tag at the very start (header, body and any footer), or
-// 0 when the bytes are no ID3v2 header. Cover art makes such tags far longer
-// than the search window, so the search starts behind them.
-int64_t id3v2Length(const uint8_t *b, int64_t n)
-{
-    if (n < 10 || b[0] != 'I' || b[1] != 'D' || b[2] != '3' || b[3] == 0xFF || b[4] == 0xFF)
-        return 0;
-    for (int i = 6; i < 10; ++i)
-        if (b[i] & 0x80)
-            return 0; // the size is sync-safe: seven bits a byte
-    const int64_t size = (int64_t(b[6]) << 21) | (int64_t(b[7]) << 14) | (int64_t(b[8]) << 7) | b[9];
-    const bool footer = b[3] >= 4 && (b[5] & 0x10);
-    return 10 + size + (footer ? 10 : 0);
-}
-
-// Bit rates in kbit/s for indices 1 to 14 (ISO/IEC 11172-3 and 13818-3).
-constexpr short kMpeg1[3][14] = {
-    {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}, // Layer I
-    {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},    // Layer II
-    {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},     // Layer III
-};
-constexpr short kMpeg2[2][14] = {
-    {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}, // Layer I
-    {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},      // Layers II and III
-};
 
 } // namespace
 
@@ -63,7 +41,7 @@ int32_t clsMP3::FindHeader(Mp3File &file)
     const auto window = std::make_unique_for_overwrite<uint8_t[]>(kWindow);
     uint8_t *w = window.get();
     int64_t loaded = file.readAt(0, w, std::min(kFirstRead, kWindow));
-    const int64_t start = id3v2Length(w, loaded);
+    const int64_t start = mpeg::id3v2Length(w, loaded);
     if (start > 0) {
         loaded = std::max<int64_t>(loaded - start, 0);
         if (loaded > 0)
@@ -115,7 +93,7 @@ int32_t clsMP3::FindHeader(Mp3File &file)
 
 short clsMP3::DecodeHeader(const uint8_t header[4])
 {
-    const uint8_t b2 = header[1], b3 = header[2], b4 = header[3];
+    const mpeg::HeaderFields f = mpeg::splitHeader(header);
     validHeader_ = -1;
 
     // The texts are made once, at their widths: the player decodes a header
@@ -124,33 +102,36 @@ short clsMP3::DecodeHeader(const uint8_t header[4])
                                          QStringLiteral("1.0")};
     static const QString kLayers[4] = {QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("2"),
                                        QStringLiteral("1")};
-    static const QString kRates[3][4] = {
-        {QStringLiteral("44100"), QStringLiteral("48000"), QStringLiteral("32000"), QStringLiteral("0    ")},
-        {QStringLiteral("22050"), QStringLiteral("24000"), QStringLiteral("16000"), QStringLiteral("0    ")},
-        {QStringLiteral("11025"), QStringLiteral("12000"), QStringLiteral("8000 "), QStringLiteral("0    ")},
-    };
+    static const auto kRates = [] {
+        std::array<std::array<QString, 4>, 4> texts; // by version code and rate index
+        for (int code = 0; code < 4; ++code)
+            for (int index = 0; index < 4; ++index) {
+                const int hz = mpeg::sampleRateHz(mpeg::versionOf(code), index);
+                texts[code][index] = fixedWidth(QString::number(hz), 5);
+            }
+        return texts;
+    }();
 
-    const int versionCode = (b2 >> 3) & 3;
-    mpegVersion_ = kVersions[versionCode];
-    if (versionCode == 1)
-        return validHeader_ = 0;
-    const int version = versionCode == 3 ? 0 : versionCode == 2 ? 1 : 2; // 1.0, 2.0, 2.5
-
-    const int layerCode = (b2 >> 1) & 3;
-    layer_ = kLayers[layerCode];
-    if (layerCode == 0)
+    mpegVersion_ = kVersions[f.versionCode];
+    const int version = mpeg::versionOf(f.versionCode);
+    if (version == 0)
         return validHeader_ = 0;
 
-    crcPresent_ = (b2 & 1) == 0 ? -1 : 0;
-    bitRate_ = LookUpBitRate(b3);
-
-    const int rateCode = (b3 >> 2) & 3;
-    sampleRate_ = kRates[version][rateCode];
-    if (rateCode == 3)
+    layer_ = kLayers[f.layerCode];
+    const int layer = mpeg::layerOf(f.layerCode);
+    if (layer == 0)
         return validHeader_ = 0;
 
-    padding_ = (b3 >> 1) & 1;
-    privateBit_ = b3 & 1;
+    crcPresent_ = f.crc ? -1 : 0;
+    bitRate_ = LookUpBitRate(header[2]);
+
+    sampleRate_ = kRates[f.versionCode][f.sampleRateIndex];
+    const int sampleRate = mpeg::sampleRateHz(version, f.sampleRateIndex);
+    if (sampleRate == 0)
+        return validHeader_ = 0;
+
+    padding_ = short(f.padding);
+    privateBit_ = short(f.privateBit);
 
     static const QString kModes[4] = {QStringLiteral("Stereo      "), QStringLiteral("Joint Stereo"),
                                       QStringLiteral("Dual Channel"), QStringLiteral("Mono        ")};
@@ -158,40 +139,35 @@ short clsMP3::DecodeHeader(const uint8_t header[4])
                                            QStringLiteral("11")};
     static const QString kEmphasis[4] = {QStringLiteral("None     "), QStringLiteral("50/15 ms "),
                                          QStringLiteral("Reserved "), QStringLiteral("CCIT J.17")};
-    channelMode_ = kModes[(b4 >> 6) & 3];
-    modeExtension_ = kExtensions[(b4 >> 4) & 3];
-    copyright_ = (b4 & 0x08) ? -1 : 0;
-    original_ = (b4 & 0x04) ? -1 : 0;
-    emphasis_ = kEmphasis[b4 & 3];
+    channelMode_ = kModes[f.channelMode];
+    modeExtension_ = kExtensions[f.modeExtension];
+    copyright_ = f.copyright ? -1 : 0;
+    original_ = f.original ? -1 : 0;
+    emphasis_ = kEmphasis[f.emphasis];
 
-    if (bitRate_.trimmed() == QLatin1String("NA"))
+    const int kbps = mpeg::bitRateKbps(version, layer, f.bitRateIndex);
+    if (kbps == 0)
         return validHeader_ = 0;
 
-    const double bitRate = bitRate_.trimmed().toDouble();
-    const double sampleRate = sampleRate_.trimmed().toDouble();
-    double length;
-    if (layer_ == QLatin1String("1"))
-        length = std::floor((12.0 * bitRate * 1000.0 / sampleRate + padding_) * 4.0);
-    else {
-        // MPEG-2 and 2.5 Layer III frames hold half the samples of MPEG-1 ones.
-        const double coefficient = (version > 0 && layer_ == QLatin1String("3")) ? 72.0 : 144.0;
-        length = std::floor(coefficient * bitRate * 1000.0 / sampleRate + padding_);
-    }
-    frameLength_ = short(length);
+    // Layer I keeps the class's whole-part arithmetic, (12 x rate / sample
+    // rate + padding) x 4, which the search never meets (it takes MPEG-1
+    // Layer III frames only); for the other layers it is the frame's length.
+    if (layer == 1)
+        frameLength_ = short(std::floor((12.0 * kbps * 1000.0 / sampleRate + padding_) * 4.0));
+    else
+        frameLength_ = short(mpeg::frameBytes(version, layer, kbps, sampleRate, padding_));
     return validHeader_;
 }
 
 QString clsMP3::LookUpBitRate(uint8_t b3) const
 {
-    const int index = (b3 >> 4) & 0x0F;
-    if (index == 0 || index == 15)
+    // By the version and layer the decoder has stored.
+    const int version = mpegVersion_.startsWith(QLatin1String("1.0"))   ? 1
+                        : mpegVersion_.startsWith(QLatin1String("2.0")) ? 2
+                                                                        : 25;
+    const int kbps = mpeg::bitRateKbps(version, layer_.toInt(), (b3 >> 4) & 0x0F);
+    if (kbps == 0)
         return fixedWidth(QStringLiteral("NA"), 3); // free format, or forbidden
-    const int layer = layer_.toInt();               // 1 to 3; the decoder has rejected "0"
-    short kbps;
-    if (mpegVersion_.startsWith(QLatin1String("1.0")))
-        kbps = kMpeg1[layer - 1][index - 1];
-    else
-        kbps = kMpeg2[layer == 1 ? 0 : 1][index - 1];
     return fixedWidth(QString::number(kbps), 3);
 }
 
@@ -203,9 +179,14 @@ QString clsMP3::ReadHeader()
 
 QString clsMP3::ReadHeader(Mp3File &file)
 {
-    headerFound_ = FindHeader(file) != -2;
+    const int32_t at = FindHeader(file);
+    headerFound_ = at != -2;
+    statedSeconds_ = -1;
+    vbr_.reset();
     if (!headerFound_)
         return QStringLiteral("-2");
+    fileLength_ = file.size();
+    lengthOf_ = fullName_;
     // The whole file counts, tags included: an estimate for constant bit rates.
     if (frameLength_ > 0) {
         const int64_t frames = file.size() / frameLength_;
@@ -213,13 +194,34 @@ QString clsMP3::ReadHeader(Mp3File &file)
     } else {
         totalFrames_ = 0;
     }
+    readVbrHeader(file, at - 1);
     return QString();
+}
+
+void clsMP3::readVbrHeader(Mp3File &file, int64_t offset)
+{
+    // A VBR file's first frame states its frame count: the length and the
+    // average rate are then the file's own, not a guess from its first frame.
+    uint8_t frame[2048];
+    const int64_t got = file.readAt(offset, frame, std::min<int64_t>(sizeof frame, frameLength_));
+    const auto first = mpeg::parseFrameHeader(frame);
+    vbr_ = got >= 4 && first ? mpeg::readVbrHeader(frame, got) : std::nullopt;
+    if (!vbr_ || !vbr_->frames)
+        return;
+    totalFrames_ = int32_t(std::min<uint32_t>(*vbr_->frames, std::numeric_limits<int32_t>::max()));
+    statedSeconds_ = mpeg::statedSeconds(*vbr_, *first);
+    // Info marks a constant rate, which the header already says exactly.
+    if (vbr_->kind != mpeg::VbrHeader::Info)
+        if (const int average = mpeg::averageKbps(*vbr_, *first); average > 0 && average < 1000)
+            bitRate_ = fixedWidth(QString::number(average), 3);
 }
 
 double clsMP3::PlayTime() const
 {
     if (!validHeader_)
         return -1;
+    if (statedSeconds_ >= 0)
+        return std::floor((statedSeconds_ + 0.05) * 100.0) / 100.0;
     const double bitRate = bitRate_.trimmed().toDouble();
     if (bitRate <= 0)
         return -1;

@@ -3,6 +3,7 @@
 #include "mp3info/clsmp3.h"
 
 #include "mp3info/mp3file.h"
+#include "mp3info/tagtext.h"
 #include "platform/codepage.h"
 #include "platform/fileattr.h"
 #include "platform/paths.h"
@@ -17,17 +18,6 @@ constexpr int64_t kTagSize = 128;
 
 // Bytes of a field: the text in the tag's code page, cut and blank-padded.
 QByteArray fitField(const QString &text, int width) { return encodeAnsi(text, width).leftJustified(width, ' ', true); }
-
-// Only blanks go: NULs and other padding some writers use stay visible.
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && text.at(from) == u' ')
-        ++from;
-    while (to > from && text.at(to - 1) == u' ')
-        --to;
-    return text.mid(from, to - from);
-}
 
 QString errorText(int err) { return QString::fromLocal8Bit(std::strerror(err ? err : EIO)); }
 

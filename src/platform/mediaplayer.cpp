@@ -56,6 +56,7 @@ void MediaPlayer::pushTarget()
     t.volume = volume_;
     t.balance = balance_;
     t.mute = mute_;
+    t.replayGainDb = replayGainDb_;
     if (open_ && !nextName_.isEmpty()) {
         t.nextGen = nextGen_;
         t.nextEpoch = nextEpoch_;
@@ -78,6 +79,18 @@ int MediaPlayer::Volume() const { return volume_; }
 void MediaPlayer::setVolume(int hundredthsDb)
 {
     volume_ = std::clamp(hundredthsDb, -10000, 0);
+    pushTarget();
+}
+
+double MediaPlayer::replayGain() const { return replayGainDb_; }
+
+void MediaPlayer::setReplayGain(double dB)
+{
+    // A loudness value from a tag: bounded, so that a wild one cannot deafen.
+    dB = std::isfinite(dB) ? std::clamp(dB, -60.0, 24.0) : 0.0;
+    if (dB == replayGainDb_)
+        return;
+    replayGainDb_ = dB;
     pushTarget();
 }
 

@@ -47,6 +47,10 @@ public:
     // Hundredths of a decibel: 0 is full volume, clamped to [-10000, 0].
     int Volume() const;
     void setVolume(int hundredthsDb);
+    // The open track's loudness correction (ReplayGain) in dB, heard on top
+    // of the volume at once; 0 for none. Kept until set again.
+    double replayGain() const;
+    void setReplayGain(double dB);
     // Hundredths of a decibel: positive lowers the left channel, negative
     // the right; clamped to [-10000, 10000].
     int Balance() const;
@@ -108,6 +112,7 @@ private:
     int volume_ = 0;
     int balance_ = 0;
     bool mute_ = false;
+    double replayGainDb_ = 0.0;
     double rate_ = 1.0;
     double property15_ = 0.0;
     QString nextName_; // set by setNextFileName, dropped by setFileName

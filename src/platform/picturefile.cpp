@@ -83,12 +83,24 @@ QImage loadPictureFile(const QString &path, QSize fitWithin, QString *whyNot)
         return {};
     if (file.status != FileContents::Ok)
         return refuse(notReadBecause(file));
-    if (file.bytes.isEmpty())
+    return loadPictureBytes(file.bytes, fitWithin, whyNot);
+}
+
+QImage loadPictureBytes(const QByteArray &bytes, QSize fitWithin, QString *whyNot)
+{
+    const auto refuse = [whyNot](const QString &why) {
+        if (whyNot)
+            *whyNot = why;
+        return QImage();
+    };
+    if (bytes.isEmpty())
         return refuse(QStringLiteral("empty"));
-    if (!bitmapDataComplete(file.bytes))
+    if (bytes.size() > kPictureMaxBytes)
+        return refuse(QStringLiteral("too big"));
+    if (!bitmapDataComplete(bytes))
         return refuse(QStringLiteral("a bitmap cut short"));
     QBuffer buffer;
-    buffer.setData(file.bytes);
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true); // recognised by content, whatever the name says

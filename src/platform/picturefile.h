@@ -21,6 +21,9 @@ constexpr int kPictureMaxSide = 16384;
 // given, tells why a file that is there gave no picture (for the log); it
 // stays empty when there is no file.
 QImage loadPictureFile(const QString &path, QSize fitWithin = QSize(), QString *whyNot = nullptr);
+// The same for a picture's bytes held elsewhere (a picture embedded in a
+// tag), under the same limits.
+QImage loadPictureBytes(const QByteArray &bytes, QSize fitWithin = QSize(), QString *whyNot = nullptr);
 
 // False for a Windows bitmap ("BM") whose file ends before its pixel data
 // does (the reader would paint the missing part black); true for complete

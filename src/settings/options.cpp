@@ -1,5 +1,6 @@
 #include "settings/options.h"
 
+#include "albums/loudness.h"
 #include "albums/wallpaper.h"
 #include "base/app.h"
 #include "core/startup.h"
@@ -29,6 +30,8 @@ void OptionsLogic::Load(const std::function<void(const OptionsView &)> &fill)
     // values say so only until the box is clicked or the defaults are
     // restored in this session; RememberPos is what the exit acts on.
     view.savePosition = st.RememberPos;
+    setReplayGainMode(app_, storedReplayGainMode());
+    view.replayGain = st.ReplayGainMode;
     fill(view);
     loading_ = false;
 }
@@ -62,12 +65,22 @@ void OptionsLogic::OptStyleClick(int index)
     WallpaperStyleChanged(app_);
 }
 
+void OptionsLogic::ReplayGainClick(int mode)
+{
+    if (loading_)
+        return;
+    SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kReplayGain, REG_SZ, mode);
+    // Heard at once, on the track that plays.
+    setReplayGainMode(app_, mode);
+}
+
 void OptionsLogic::Command1Click()
 {
     if (loading_)
         return;
     OptStyleClick(0);
     DeleteRegKey(HKEY_LOCAL_MACHINE, regkeys::kAppKeyToDelete);
+    setReplayGainMode(app_, storedReplayGainMode()); // the default again
     RemoveVerbs();
     // RememberPos stays: the next exit writes "Top" and "Left" again.
 }

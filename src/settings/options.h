@@ -16,6 +16,7 @@ struct OptionsView {
     bool contextMenu = false;  // ChkRclick: the drive verb is there
     int styleButton = 0;       // the OptStyle button of the stored style; -1 for none
     bool savePosition = false; // ChkSave
+    int replayGain = 2;        // CboReplayGain: 0 off, 1 track, 2 album
 };
 
 // The OptStyle button of a style option (-1 to 2): the option plus one;
@@ -34,6 +35,8 @@ public:
     void ChkRclickClick(bool checked);
     void ChkSaveClick(bool checked);
     void OptStyleClick(int index);
+    // The album-loudness choice: 0 off, 1 track gain, 2 album gain.
+    void ReplayGainClick(int mode);
     // Restores every default; the dialog closes afterwards.
     void Command1Click();
 

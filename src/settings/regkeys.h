@@ -12,6 +12,7 @@ inline const QString kAppKeyToDelete = QStringLiteral("Software\\Harwick\\Tunewe
 inline const QString kStyleOption = QStringLiteral("WallpaperStyle"); // -1 to 2
 inline const QString kTop = QStringLiteral("Top");                    // twips, or -1
 inline const QString kLeft = QStringLiteral("Left");                  // twips, or -1
+inline const QString kReplayGain = QStringLiteral("ReplayGain");      // 0 off, 1 track, 2 album
 
 // HKEY_CURRENT_USER: the desktop's wallpaper values.
 inline const QString kDesktopKey = QStringLiteral("Control Panel\\Desktop\\");

@@ -1,3 +1,5 @@
+#include "support/mp3gen.h"
+#include "support/tagger.h"
 #include "support/wallpaperfixture.h"
 
 #include <QThreadPool>
@@ -59,8 +61,34 @@ TEST_F(Cover, SearchAndWallpaperTable)
          "Jazz", true, 2, kRed, user, "0/1", 0},
         {"FRONT.BMP: the pattern ignores case, the name keeps it", [](Cover &t) { t.picture("Jazz/FRONT.BMP", kBlue); },
          "Jazz", true, 1, kBlue, "Jazz/FRONT.BMP", "1/0", kBlue},
-        {"folder.jpg is no cover", [](Cover &t) { t.picture("Jazz/folder.jpg", kRed); }, "Jazz", true, 2, 0, user,
-         "0/1", 0},
+        {"folder.jpg after the design's names: the cover; without a twin the user's wallpaper",
+         [](Cover &t) { t.picture("Jazz/folder.jpg", kRed); }, "Jazz", true, 2, kRed, user, "0/1", 0},
+        {"Folder.JPG in the parent of CD1, its bitmap twin the wallpaper",
+         [](Cover &t) {
+             t.picture("Album/Folder.JPG", kRed);
+             t.picture("Album/FOLDER.bmp", kBlue);
+             t.folder("Album/CD1");
+         },
+         "Album/CD1", true, 2, kRed, "Album/FOLDER.bmp", "2/0", kBlue},
+        {"the design's names along the whole chain before folder.jpg",
+         [](Cover &t) {
+             t.picture("Miles/folder.jpg", kRed);
+             t.picture("Miles/Kind of Blue/front.jpg", kBlue);
+         },
+         "Miles/Kind of Blue", false, 2, kBlue, user, "0/1", 0},
+        {"folder before cover before album before albumart",
+         [](Cover &t) {
+             t.picture("Jazz/albumart_small.jpg", kYellow);
+             t.picture("Jazz/album.jpeg", kBlue);
+             t.picture("Jazz/Cover.png", kRed);
+         },
+         "Jazz", false, 2, kRed, user, "0/1", 0},
+        {"folder.jpeg's bitmap twin is folder.bmp",
+         [](Cover &t) {
+             t.picture("Jazz/folder.jpeg", kRed);
+             t.picture("Jazz/folder.bmp", kBlue);
+         },
+         "Jazz", true, 2, kRed, "Jazz/folder.bmp", "2/0", kBlue},
         {"the root's picture comes before the album's own",
          [](Cover &t) {
              t.picture("front.bmp", kYellow);
@@ -145,6 +173,55 @@ TEST_F(Cover, SearchAndWallpaperTable)
         EXPECT_TRUE(near(rootColour(), c.root)) << std::hex << rootColour();
         EXPECT_TRUE(ui->messages.isEmpty()) << ui->messages.join(u'|').toStdString();
     }
+}
+
+// The picture in the track's own tag: after the design's names, before
+// folder.jpg; it reaches the media controls as a file in the cache folder.
+TEST_F(Cover, TheTracksOwnPicture)
+{
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    const QString track = path("Jazz/01.mp3");
+    ASSERT_TRUE(test::makeTone(track, test::cbr128(1.0)));
+    QImage front(40, 40, QImage::Format_RGB32), other(40, 40, QImage::Format_RGB32);
+    front.fill(kYellow);
+    other.fill(kGrey);
+    const QString frontPng = path("../front.png"), otherPng = path("../other.png");
+    ASSERT_TRUE(front.save(frontPng, "PNG") && other.save(otherPng, "PNG"));
+    QString out;
+    ASSERT_TRUE(test::runTagger(QStringLiteral("import sys\n"
+                                               "from mutagen.id3 import ID3, APIC\n"
+                                               "t = ID3()\n"
+                                               "for kind, f in ((0, sys.argv[3]), (3, sys.argv[2])):\n"
+                                               "    t.add(APIC(encoding=3, mime='image/png', type=kind, desc=str(kind),"
+                                               " data=open(f, 'rb').read()))\n"
+                                               "t.save(sys.argv[1], v1=0, v2_version=3)\n"),
+                                {track, frontPng, otherPng}, &out))
+        << out.toStdString();
+    picture("Jazz/folder.jpg", kRed);
+    app->st.PlayList = QStringList{QStringLiteral("01.mp3")};
+    app->st.PlayListIndex = 0;
+
+    openAlbum("Jazz");
+    EXPECT_TRUE(near(coverColour(), kYellow)) << std::hex << coverColour();
+    const QString cached = app->st.CoverFile;
+    EXPECT_TRUE(cached.startsWith(cache.path() + QStringLiteral("/tunewell/covers/"))) << cached.toStdString();
+    QFile file(cached), png(frontPng);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly) && png.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), png.readAll());
+
+    // The design's names still come first.
+    picture("Jazz/front.jpg", kBlue);
+    openAlbum("Jazz");
+    EXPECT_TRUE(near(coverColour(), kBlue)) << std::hex << coverColour();
+
+    // A track without a picture: folder.jpg.
+    QFile::remove(path("Jazz/front.jpg"));
+    ASSERT_TRUE(test::makeTone(track, test::cbr128(1.0)));
+    openAlbum("Jazz");
+    EXPECT_TRUE(near(coverColour(), kRed)) << std::hex << coverColour();
+    EXPECT_EQ(app->st.CoverFile, path("Jazz/folder.jpg"));
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(Cover, TheSamePictureAgainIsNotLoadedAgain)

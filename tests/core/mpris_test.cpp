@@ -4,6 +4,7 @@
 #include "core/mpris.h"
 #include "core/keypress.h"
 #include "support/desktopexec.h"
+#include "support/tagger.h"
 #include "support/mp3gen.h"
 #include "support/playerfixture.h"
 #include "support/privatebus.h"
@@ -99,6 +100,17 @@ bool makeCollection(tw::test::Collection &music)
     music.addLongTrack("A/02.mp3");
     music.addLongTrack("A/03.mp3");
     music.addLongTrack("B/01.mp3");
+    // The third an ID3v2 tag only, as today's taggers write them.
+    if (!tw::test::runTagger(QStringLiteral("import sys\n"
+                                            "from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK\n"
+                                            "t = ID3()\n"
+                                            "t.add(TIT2(encoding=1, text='Third'))\n"
+                                            "t.add(TPE1(encoding=1, text='Bj\\xf6rk'))\n"
+                                            "t.add(TALB(encoding=1, text='Homogenic'))\n"
+                                            "t.add(TRCK(encoding=1, text='7/10'))\n"
+                                            "t.save(sys.argv[1], v1=0, v2_version=3)\n"),
+                             {music.path("A/03.mp3")}))
+        return false;
     return QFileInfo::exists(music.path("B/01.mp3"));
 }
 
@@ -172,7 +184,7 @@ TEST_F(MprisProgram, MetadataOfTheFirstTrackAndTrackSteps)
     EXPECT_EQ(ctl({"-l"}), "tunewell");
     EXPECT_TRUE(ctl({"metadata"}).contains("xesam:title")); // the plain table answers
     EXPECT_EQ(meta("xesam:title"), "First Song");
-    EXPECT_EQ(meta("xesam:album"), "The Artist - The Album");
+    EXPECT_EQ(meta("xesam:album"), "The Album");
     EXPECT_EQ(meta("xesam:artist"), "The Artist");
     EXPECT_EQ(meta("xesam:trackNumber"), "1");
     EXPECT_EQ(meta("tunewell:trackCount"), "3");
@@ -190,6 +202,14 @@ TEST_F(MprisProgram, MetadataOfTheFirstTrackAndTrackSteps)
     EXPECT_EQ(meta("xesam:album"), "/A"); // no tag: the album's folder name
     EXPECT_EQ(meta("xesam:artist"), "");
     EXPECT_NE(meta("mpris:trackid"), firstId);
+
+    ctl({"next"});
+    EXPECT_TRUE(metaBecomes("xesam:title", "Third"));
+    EXPECT_EQ(meta("xesam:artist"), "Björk");
+    EXPECT_EQ(meta("xesam:album"), "Homogenic");
+    EXPECT_EQ(meta("xesam:trackNumber"), "7"); // the tag's number, not the place
+    ctl({"previous"});
+    EXPECT_TRUE(metaBecomes("xesam:title", "02"));
 
     ctl({"previous"});
     EXPECT_TRUE(windowNamed("^First Song$"));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include "support/playerfixture.h"
+#include "support/tagger.h"
 
 using namespace tw;
 
@@ -52,6 +53,60 @@ TEST_F(TrackLoad, LabelsFallBackToFolderAndFileNames)
         EXPECT_EQ(loader->labelWidget(Label::LbAlbum)->toolTip(), music.path("Pop/Gold"));
     }
     EXPECT_EQ(text(Label::LbTrack), "Track 4 of 5"); // "05 Half.mp3" sorts before "TRACK.MP3"
+}
+
+// Tags as today's taggers write them: ID3v2 for each field where it has
+// one, else ID3v1, else the folder and file names.
+TEST_F(TrackLoad, Id3v2TextsComeFirstThenId3v1ThenTheNames)
+{
+    ASSERT_TRUE(music.addLameFile("Björk - Homogenic/01 - Hunter.mp3", {"-b", "128"}));
+    ASSERT_TRUE(music.addLameFile("Björk - Homogenic/02.mp3", {"-b", "128", "--id3v1-only", "--tl", "V1 Album"}));
+    ASSERT_TRUE(music.addLameFile("Björk - Homogenic/03.mp3", {"-b", "128"}));
+    ASSERT_TRUE(music.addLameFile("Björk - Homogenic/04 Plain.mp3", {"-b", "128"}));
+    // 01: v2.3 in UTF-16 only; 02: a v2.4 title over v1's album; 03: a v2
+    // tag with neither artist nor album.
+    const QString script = QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB
+one, two, three = sys.argv[1:4]
+t = ID3(); t.add(TIT2(encoding=1, text='\u543b\u522b')); t.add(TPE1(encoding=1, text='Bj\xf6rk'))
+t.add(TALB(encoding=1, text='Homogenic')); t.save(one, v1=0, v2_version=3)
+v1 = open(two, 'rb').read()[-128:]
+t = ID3(); t.add(TIT2(encoding=3, text='One More Time')); t.save(two, v1=0, v2_version=4)
+open(two, 'ab').write(v1)
+t = ID3(); t.add(TIT2(encoding=3, text='Only a title')); t.save(three, v1=0, v2_version=4)
+)");
+    QString out;
+    ASSERT_TRUE(test::runTagger(script,
+                                {music.path("Björk - Homogenic/01 - Hunter.mp3"),
+                                 music.path("Björk - Homogenic/02.mp3"), music.path("Björk - Homogenic/03.mp3")},
+                                &out))
+        << out.toStdString();
+    const struct {
+        const char *file, *album, *name;
+    } rows[] = {
+        {"01 - Hunter.mp3", "Björk - Homogenic", "吻别"},
+        {"02.mp3", " - V1 Album", "One More Time"},
+        {"03.mp3", "/Björk - Homogenic", "Only a title"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.file);
+        open("Björk - Homogenic", QString::fromUtf8(r.file));
+        EXPECT_EQ(text(Label::LbAlbum), QString::fromUtf8(r.album));
+        EXPECT_EQ(text(Label::LbTrackName), QString::fromUtf8(r.name));
+        EXPECT_EQ(loader->windowTitle(), QString::fromUtf8(r.name));
+        EXPECT_EQ(app->st.NowTitle, QString::fromUtf8(r.name));
+    }
+    // The playlist shows the titles too, once they are read; a track
+    // without one keeps its file name.
+    const QListWidget *list = loader->playList();
+    ASSERT_EQ(list->count(), 4);
+    ASSERT_TRUE(test::waitFor([&] { return list->item(0)->text() == "吻别"; }, 5000))
+        << list->item(0)->text().toStdString();
+    EXPECT_EQ(list->item(1)->text(), "One More Time");
+    EXPECT_EQ(list->item(2)->text(), "Only a title");
+    EXPECT_EQ(list->item(3)->text(), "04 Plain.mp3");
+    EXPECT_EQ(app->st.PlayList[3], "04 Plain.mp3"); // the files themselves stay
 }
 
 TEST_F(TrackLoad, TagPaddingGoesAndControlCharactersShowAsSymbols)

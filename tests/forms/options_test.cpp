@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -115,7 +116,7 @@ TEST_F(OptionsTest, LooksAsDesigned)
     EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(d->windowModality(), Qt::NonModal);
     EXPECT_EQ(d->parentWidget(), loader.get()); // owned by the main window
-    EXPECT_EQ(d->size(), QSize(378, 182));      // 5670 x 2730 twips at 15 a pixel
+    EXPECT_EQ(d->size(), QSize(378, 214));      // 5670 x 3210 twips at 15 a pixel: a row for loudness
     EXPECT_LE((d->geometry().center() - loader->frameGeometry().center()).manhattanLength(), 2);
 
     // Places in pixels (twips / 15), captions, and every caption whole.
@@ -135,6 +136,8 @@ TEST_F(OptionsTest, LooksAsDesigned)
         {d->optStyle(2), {24, 104, 73, 13}, "平铺"},
         {d->command1(), {8, 152, 169, 25}, "全部恢复为默认设置"},
         {d->command2(), {288, 152, 73, 25}, "关闭"},
+        {d->lblReplayGain(), {8, 186, 169, 17}, nullptr},
+        {d->cboReplayGain(), {184, 183, 97, 22}, nullptr},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.w->objectName().toStdString());
@@ -152,6 +155,10 @@ TEST_F(OptionsTest, LooksAsDesigned)
             EXPECT_LE(g->fontMetrics().horizontalAdvance(g->title()) + 16, g->width());
         }
     }
+    EXPECT_EQ(d->lblReplayGain()->text(), "音量均衡 (ReplayGain):");
+    EXPECT_LE(d->lblReplayGain()->sizeHint().width(), d->lblReplayGain()->width());
+    EXPECT_EQ(d->cboReplayGain()->count(), 3);
+    EXPECT_EQ(d->cboReplayGain()->currentIndex(), 2); // by album, the default
     EXPECT_TRUE(d->label2()->text().startsWith("当你选中关联壁纸后选项"));
     EXPECT_LE(d->label2()->heightForWidth(d->label2()->width()), d->label2()->height()); // the hint fits
     EXPECT_EQ(d->label2()->textFormat(), Qt::PlainText);
@@ -308,6 +315,33 @@ TEST_F(OptionsTest, RestoreDefaultsRemovesEverythingButThePositionComesBack)
     EXPECT_EQ(stored(kTop), QString::number(200 * app->st.TwipsPerPixelY));
     EXPECT_EQ(stored(kLeft), QString::number(300 * app->st.TwipsPerPixelX));
     EXPECT_EQ(stored(kStyleOption), kNotFound);
+}
+
+TEST_F(OptionsTest, LoudnessChoiceIsStoredAndTakesEffect)
+{
+    Options *d = open();
+    ASSERT_TRUE(d);
+    d->cboReplayGain()->setFocus();
+    const struct {
+        Qt::Key key;
+        const char *stored;
+    } rows[] = {{Qt::Key_Up, "1"}, {Qt::Key_Up, "0"}, {Qt::Key_Down, "1"}, {Qt::Key_Down, "2"}, {Qt::Key_Up, "1"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.stored);
+        QTest::keyClick(d->cboReplayGain(), r.key);
+        EXPECT_EQ(stored(kReplayGain), r.stored);
+        EXPECT_EQ(app->st.ReplayGainMode, QString(r.stored).toInt());
+    }
+    // Opened again it shows what is stored; the defaults put album back.
+    d->close();
+    d = open();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->cboReplayGain()->currentIndex(), 1);
+    const QPointer<Options> watch(d);
+    click(d, d->command1());
+    EXPECT_TRUE(test::waitFor([&] { return watch.isNull(); }, 3000));
+    EXPECT_EQ(stored(kReplayGain), kNotFound);
+    EXPECT_EQ(app->st.ReplayGainMode, 2);
 }
 
 TEST_F(OptionsTest, CloseButtonAndOneDialogAtATime)

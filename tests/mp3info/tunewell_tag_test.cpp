@@ -1,6 +1,7 @@
 // The tunewell-tag command, run as a user would run it.
 #include "mp3_fixtures.h"
 #include "support/mp3gen.h"
+#include "support/tagger.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,11 +21,12 @@ using namespace tw::test;
 
 const QString kTool = QStringLiteral(TW_BINARY_DIR "/src/tools/tunewell-tag/tunewell-tag");
 
-const QStringList kKeys = {"ReadHeader", "MPEGVersion", "Layer",       "CRCPresent",    "BitRate",     "SampleRate",
-                           "Padding",    "PrivateBit",  "ChannelMode", "ModeExtension", "Copyright",   "Original",
-                           "Emphasis",   "FrameLength", "TotalFrames", "PlayTime",      "ValidHeader", "TagPresent",
-                           "Title",      "Artist",      "Album",       "Year",          "Comment",     "Genre",
-                           "FileName",   "Path",        "FullName",    "FileAttributes"};
+const QStringList kKeys = {"ReadHeader",  "MPEGVersion", "Layer",       "CRCPresent",     "BitRate",      "SampleRate",
+                           "Padding",     "PrivateBit",  "ChannelMode", "ModeExtension",  "Copyright",    "Original",
+                           "Emphasis",    "FrameLength", "TotalFrames", "PlayTime",       "ValidHeader",  "TagPresent",
+                           "Title",       "Artist",      "Album",       "Year",           "Comment",      "Genre",
+                           "FileName",    "Path",        "FullName",    "FileAttributes", "ID3v2Present", "ID3v2Title",
+                           "ID3v2Artist", "ID3v2Album",  "ID3v2Year",   "ID3v2Comment",   "ID3v2Genre",   "ID3v2Track"};
 
 struct ToolRun {
     int status = -1;
@@ -185,6 +187,45 @@ TEST_F(TunewellTagTest, SettingAndRemovingATagRoundTrips)
     const ToolRun again = tool({QStringLiteral("--remove-tag"), odd});
     EXPECT_EQ(again.status, 0);
     EXPECT_TRUE(again.err.contains("no ID3v1 tag"));
+}
+
+TEST_F(TunewellTagTest, Id3v2FieldsBesideId3v1AndTheTruthAboutVbr)
+{
+    // A VBR file of known length with an ID3v2.4 tag and an ID3v1 tag.
+    const QString vbr = dir.filePath(QStringLiteral("vbr.mp3"));
+    ASSERT_TRUE(makeTone(vbr, vbrXing(32.0)));
+    QString out;
+    ASSERT_TRUE(runTagger(QStringLiteral("import sys\n"
+                                         "from mutagen.id3 import ID3, TIT2, TPE1, TRCK\n"
+                                         "t = ID3()\n"
+                                         "t.add(TIT2(encoding=3, text='\\u543b\\u522b'))\n"
+                                         "t.add(TPE1(encoding=3, text='Bj\\xf6rk'))\n"
+                                         "t.add(TRCK(encoding=3, text='4/9'))\n"
+                                         "t.save(sys.argv[1], v1=0, v2_version=4)\n"),
+                          {vbr}, &out))
+        << out.toStdString();
+    QFile f(vbr);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(tagBlock("Old title", "Old band"));
+    f.close();
+
+    const ToolRun r = tool({QStringLiteral("--json"), vbr});
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(o["Title"], QStringLiteral("Old title"));
+    EXPECT_EQ(o["ID3v2Present"], -1);
+    EXPECT_EQ(o["ID3v2Title"], QStringLiteral("吻别"));
+    EXPECT_EQ(o["ID3v2Artist"], QStringLiteral("Björk"));
+    EXPECT_EQ(o["ID3v2Track"], 4);
+    // The frames its header states, not the file's size over the first
+    // frame's rate: 32 s and the encoder's delay and padding.
+    EXPECT_NEAR(o["PlayTime"].toDouble(), 32.0, 0.1);
+    const int average = o["BitRate"].toString().trimmed().toInt();
+    EXPECT_NEAR(average, (f.size() - 128) * 8 / 32.0 / 1000.0, 3.0) << "the average, tags left out";
+
+    const ToolRun plain = tool({song});
+    EXPECT_TRUE(plain.out.contains("ID3v2Present: 0\n"));
+    EXPECT_TRUE(plain.out.contains("ID3v2Title: \n"));
 }
 
 TEST_F(TunewellTagTest, SetsAttributes)

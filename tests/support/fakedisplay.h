@@ -31,6 +31,7 @@ public:
     QPoint pos;
     bool cover = true, wallpaper = false;
     QStringList playList;
+    QStringList playListShown; // the entries as shown: titles where the tags give them
     int playListIndex = -1, seekFill = 0, randomMenus = 0;
     QString seekToolTip;
     QImage coverPicture; // null: the built-in disc
@@ -61,7 +62,12 @@ public:
     void showCoverPicture(const QImage &p) override { coverPicture = p; }
     bool coverShown() const override { return cover; }
     void showCover(bool c) override { cover = c; }
-    void setPlayListFiles(const QStringList &f) override { playList = f; }
+    void setPlayListFiles(const QStringList &f) override { playList = playListShown = f; }
+    void setPlayListEntry(int i, const QString &t) override
+    {
+        if (i >= 0 && i < playListShown.size())
+            playListShown[i] = t;
+    }
     void setPlayListSelection(int i) override { playListIndex = i; }
     int seekBarLengthTwips() const override { return 169 * 15 - 60; }
     void setSeekFill(int twips) override { seekFill = twips; }

@@ -64,9 +64,11 @@ bool makeLevelClock(const QString &path, int seconds)
     const QString wav = tmp.filePath(QStringLiteral("clock.wav"));
     args << wav;
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // Its levels are read as they are: no loudness value for the player to
+    // apply (lame measures one by default).
     return runProgram(QStringLiteral("sox"), args)
-           && runProgram(QStringLiteral("lame"),
-                         {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"), wav, path});
+           && runProgram(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("--noreplaygain"),
+                                                  QStringLiteral("-b"), QStringLiteral("128"), wav, path});
 }
 
 ToneSpec cbr128(double seconds)

@@ -24,6 +24,7 @@ bool makeTone(const QString &path, const ToneSpec &spec = {});
 
 // A 440 Hz tone whose level steps between half and quarter scale every
 // second of the file (phase kept): the steps tell the speed it plays at.
+// It carries no loudness value, so the player plays it at its own level.
 bool makeLevelClock(const QString &path, int seconds);
 
 // Common kinds: CBR 128, VBR with a Xing header, MPEG-2 at 22050 Hz.

@@ -214,7 +214,7 @@ void Engine::reconcile(const Target &t)
         s.epochSet = false;
         jump = takeOrOpen(t);
     }
-    s.gains = channelGains(t.volume, t.balance, t.mute);
+    s.gains = channelGains(t.volume, t.balance, t.mute, t.replayGainDb);
     if (s.out)
         s.out->setGains(s.gains);
     if (s.playing.empty()) {

@@ -34,6 +34,7 @@ struct Target {
     int volume = 0;
     int balance = 0;
     bool mute = false;
+    double replayGainDb = 0.0; // the track's loudness correction, on top of volume
     // The file that follows at the end, prepared ahead; empty: none. When
     // its first sample is heard it becomes the current file under these.
     uint64_t nextGen = 0;

@@ -8,11 +8,11 @@ namespace {
 float fromHundredthsDb(int value) { return float(std::pow(10.0, value / 2000.0)); }
 } // namespace
 
-ChannelGains channelGains(int volume, int balance, bool mute)
+ChannelGains channelGains(int volume, int balance, bool mute, double replayGainDb)
 {
     if (mute)
         return {0.0f, 0.0f};
-    const float g = fromHundredthsDb(volume);
+    const float g = fromHundredthsDb(volume) * float(std::pow(10.0, replayGainDb / 20.0));
     ChannelGains gains{g, g};
     if (balance > 0)
         gains.left *= fromHundredthsDb(-balance);

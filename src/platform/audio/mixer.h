@@ -9,8 +9,9 @@ struct ChannelGains {
     float right = 1.0f;
 };
 
-// Gain 10^(volume/2000) on both channels; a positive balance lowers the left
-// channel by balance/100 dB, a negative one the right; mute gives silence.
-ChannelGains channelGains(int volume, int balance, bool mute);
+// Gain 10^(volume/2000) on both channels, times the track's loudness
+// correction (ReplayGain, dB); a positive balance lowers the left channel by
+// balance/100 dB, a negative one the right; mute gives silence.
+ChannelGains channelGains(int volume, int balance, bool mute, double replayGainDb = 0.0);
 
 } // namespace tw::audio

@@ -1,5 +1,7 @@
 #include "platform/audio/mpegprobe.h"
 
+#include "mp3info/mpeg/id3v2.h"
+#include "mp3info/mpeg/vbrheader.h"
 #include "platform/paths.h"
 
 #include <QFile>
@@ -15,18 +17,7 @@ namespace {
 
 constexpr qint64 kWindow = 1024 * 1024;
 
-// Bit rates in kbit/s by index 1..14.
-constexpr int kRatesV1[3][15] = {
-    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}, // layer I
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},    // layer II
-    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},     // layer III
-};
-constexpr int kRatesV2[3][15] = {
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}, // layer I
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},      // layers II, III
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
-};
-constexpr int kSampleRates[3] = {44100, 48000, 32000};
+const unsigned char *bytes(const QByteArray &b) { return reinterpret_cast<const unsigned char *>(b.constData()); }
 
 bool sameStream(const FrameHeader &a, const FrameHeader &b)
 {
@@ -35,64 +26,12 @@ bool sameStream(const FrameHeader &a, const FrameHeader &b)
 
 } // namespace
 
-std::optional<FrameHeader> parseFrameHeader(const unsigned char *p)
-{
-    if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0)
-        return std::nullopt;
-    const int versionBits = (p[1] >> 3) & 3;
-    const int layerBits = (p[1] >> 1) & 3;
-    const int rateIndex = (p[2] >> 4) & 15;
-    const int srIndex = (p[2] >> 2) & 3;
-    const int padding = (p[2] >> 1) & 1;
-    if (versionBits == 1 || layerBits == 0 || rateIndex == 0 || rateIndex == 15 || srIndex == 3)
-        return std::nullopt;
-    FrameHeader h;
-    h.version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 25;
-    h.layer = 4 - layerBits;
-    h.bitrateKbps = h.version == 1 ? kRatesV1[h.layer - 1][rateIndex] : kRatesV2[h.layer - 1][rateIndex];
-    h.sampleRate = kSampleRates[srIndex] / (h.version == 1 ? 1 : h.version == 2 ? 2 : 4);
-    h.channels = ((p[3] >> 6) & 3) == 3 ? 1 : 2;
-    const int bps = h.bitrateKbps * 1000;
-    if (h.layer == 1)
-        h.frameBytes = (12 * bps / h.sampleRate + padding) * 4;
-    else if (h.layer == 3 && h.version != 1)
-        h.frameBytes = 72 * bps / h.sampleRate + padding;
-    else
-        h.frameBytes = 144 * bps / h.sampleRate + padding;
-    if (h.frameBytes < 4)
-        return std::nullopt;
-    return h;
-}
-
-qint64 audioStart(const QByteArray &head)
-{
-    if (head.size() < 10 || !head.startsWith("ID3"))
-        return 0;
-    const auto *p = reinterpret_cast<const unsigned char *>(head.constData());
-    if ((p[6] | p[7] | p[8] | p[9]) & 0x80)
-        return 0; // not a valid sync-safe size: no tag after all
-    const qint64 size = (qint64(p[6]) << 21) | (qint64(p[7]) << 14) | (qint64(p[8]) << 7) | p[9];
-    const bool footer = p[5] & 0x10;
-    return 10 + size + (footer ? 10 : 0);
-}
+qint64 audioStart(const QByteArray &head) { return mpeg::id3v2Length(bytes(head), head.size()); }
 
 bool statesFrameCount(const QByteArray &audio)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(audio.constData());
-    if (audio.size() < 4)
-        return false;
-    const auto h = parseFrameHeader(p);
-    if (!h || h->layer != 3)
-        return false;
-    // The header sits where the side information would, after the frame header.
-    const int side = h->version == 1 ? (h->channels == 1 ? 17 : 32) : (h->channels == 1 ? 9 : 17);
-    const qsizetype at = 4 + side;
-    if (audio.size() < at + 8)
-        return false;
-    const QByteArray id = audio.mid(at, 4);
-    if (id != "Xing" && id != "Info")
-        return false;
-    return p[at + 7] & 1; // the frames field is present
+    const auto vbr = mpeg::readVbrHeader(bytes(audio), audio.size());
+    return vbr && vbr->kind != mpeg::VbrHeader::Vbri && vbr->frames;
 }
 
 bool looksLikeMpegAudio(const QString &path)

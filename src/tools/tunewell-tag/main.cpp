@@ -1,7 +1,8 @@
-// tunewell-tag: shows the ID3v1 tag and MPEG header fields of MP3 files and
-// edits the tag and the file attributes.
+// tunewell-tag: shows the ID3v1 tag, the MPEG header fields and the ID3v2
+// tag of MP3 files, and edits the ID3v1 tag and the file attributes.
 #include "mp3info/clsmp3.h"
 #include "mp3info/mp3file.h"
+#include "mp3info/tagreader.h"
 #include "options.h"
 #include "platform/paths.h"
 #include "report.h"
@@ -108,13 +109,14 @@ int main(int argc, char **argv)
             mp3.ReadMP3Info(); // show what the file now holds
         }
         const QString readHeader = mp3.HeaderFound() ? QString() : QStringLiteral("-2");
+        const TrackTags v2 = readId3v2Tags(full);
         if (o.json) {
-            write(tag::jsonReport(mp3, readHeader));
+            write(tag::jsonReport(mp3, readHeader, v2));
         } else {
             if (!firstText)
                 write("\n");
             firstText = false;
-            write(tag::textReport(shown, mp3, readHeader));
+            write(tag::textReport(shown, mp3, readHeader, v2));
         }
     }
     std::fflush(stdout);

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "mp3info/clsmp3.h"
+#include "mp3info/tracktags.h"
 
 #include <QList>
 
@@ -15,7 +16,7 @@ struct Value {
     double number;
 };
 
-QList<Value> describe(clsMP3 &m, const QString &readHeader)
+QList<Value> describe(clsMP3 &m, const QString &readHeader, const TrackTags &v2)
 {
     const auto t = [](const char *name, const QString &v) { return Value{name, true, v, 0}; };
     const auto n = [](const char *name, double v) { return Value{name, false, {}, v}; };
@@ -48,6 +49,14 @@ QList<Value> describe(clsMP3 &m, const QString &readHeader)
         t("Path", m.Path()),
         t("FullName", m.FullName()),
         t("FileAttributes", m.FileAttributes()),
+        n("ID3v2Present", v2.found ? -1 : 0),
+        t("ID3v2Title", v2.title),
+        t("ID3v2Artist", v2.artist),
+        t("ID3v2Album", v2.album),
+        t("ID3v2Year", v2.year),
+        t("ID3v2Comment", v2.comment),
+        t("ID3v2Genre", v2.genre),
+        n("ID3v2Track", v2.trackNumber),
     };
 }
 
@@ -106,19 +115,19 @@ QByteArray plainText(QString text)
 
 } // namespace
 
-QByteArray textReport(const QString &shownName, clsMP3 &mp3, const QString &readHeader)
+QByteArray textReport(const QString &shownName, clsMP3 &mp3, const QString &readHeader, const TrackTags &v2)
 {
     QByteArray out = plainText(shownName) + '\n';
-    for (const Value &v : describe(mp3, readHeader))
+    for (const Value &v : describe(mp3, readHeader, v2))
         out += QByteArray(v.name) + ": " + (v.isText ? plainText(v.text) : numberText(v.number)) + '\n';
     return out;
 }
 
-QByteArray jsonReport(clsMP3 &mp3, const QString &readHeader)
+QByteArray jsonReport(clsMP3 &mp3, const QString &readHeader, const TrackTags &v2)
 {
     QByteArray out("{");
     bool first = true;
-    for (const Value &v : describe(mp3, readHeader)) {
+    for (const Value &v : describe(mp3, readHeader, v2)) {
         if (!first)
             out += ',';
         first = false;
