@@ -36,6 +36,10 @@ struct PlayerState {
     int SavedTop = -1;  // twips
     int SavedLeft = -1; // twips
 
+    // Set by the options dialog: the user has been told, once a session,
+    // that settings cannot be saved.
+    bool UnsavedSettingsTold = false;
+
     // Set by the collection scan (ScanCollection, BuildAlbumNames).
     QStringList List1;    // album folders, sorted without regard to case
     QString Dir1;         // collection root in folder form ("/" or no trailing separator)

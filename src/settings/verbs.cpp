@@ -4,7 +4,22 @@
 #include "settings/reg.h"
 #include "settings/regkeys.h"
 
+#include <QFile>
+
 namespace tw {
+namespace {
+
+void deleteVerbKeys()
+{
+    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDriveVerbCommand);
+    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDriveVerb);
+    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerbCommand);
+    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerb);
+}
+
+QString verb(const QString &commandKey) { return GetRegValue(HKEY_CLASSES_ROOT, commandKey, regkeys::kDefaultValue); }
+
+} // namespace
 
 QString verbCommandLine(const QString &programPath)
 {
@@ -13,21 +28,39 @@ QString verbCommandLine(const QString &programPath)
     return programPath + QStringLiteral(" %1");
 }
 
-void SetVerbs(const QString &programPath)
+bool VerbsSet() { return verb(regkeys::kDriveVerbCommand) != kNotFound; }
+
+namespace {
+
+void writeVerbKeys(const QString &command)
 {
-    const QString command = verbCommandLine(programPath);
     SetRegValue(HKEY_CLASSES_ROOT, regkeys::kDriveVerbCommand, regkeys::kDefaultValue, REG_SZ, command);
     SetRegValue(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerbCommand, regkeys::kDefaultValue, REG_SZ, command);
-    writeFolderEntry(programPath);
 }
 
-void RemoveVerbs()
+} // namespace
+
+bool SetVerbs(const QString &programPath)
 {
-    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDriveVerbCommand);
-    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDriveVerb);
-    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerbCommand);
-    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerb);
+    const QString command = verbCommandLine(programPath);
+    writeVerbKeys(command);
+    if (verb(regkeys::kDriveVerbCommand) == command && verb(regkeys::kDirectoryVerbCommand) == command
+        && writeFolderEntry(programPath))
+        return true;
+    deleteVerbKeys();
+    return false;
+}
+
+bool RemoveVerbs(const QString &programPath)
+{
+    deleteVerbKeys();
+    if (VerbsSet() || verb(regkeys::kDirectoryVerbCommand) != kNotFound)
+        return false;
     removeFolderEntry();
+    if (!QFile::exists(folderEntryPath()))
+        return true;
+    writeVerbKeys(verbCommandLine(programPath)); // the entry stays, and so do the verbs
+    return false;
 }
 
 } // namespace tw

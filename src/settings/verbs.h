@@ -1,6 +1,8 @@
 #pragma once
 // The context-menu verbs "open with Tunewell" on drives and folders: the two
 // registry keys and, for this desktop's file managers, the folder entry.
+// The keys and the entry go together: when one cannot be written, the other
+// is not left behind.
 #include <QString>
 
 namespace tw {
@@ -8,10 +10,15 @@ namespace tw {
 // The verbs' command line: the program's path and " %1", unquoted.
 QString verbCommandLine(const QString &programPath);
 
-// Writes both verbs' command keys and the folder entry.
-void SetVerbs(const QString &programPath);
+// Whether the verbs are there: the drive verb alone decides.
+bool VerbsSet();
 
-// Deletes both verbs (command key first, then its parent) and the folder entry.
-void RemoveVerbs();
+// Writes both verbs' command keys and the folder entry; false, with
+// nothing of them left, when they could not all be written.
+bool SetVerbs(const QString &programPath);
+
+// Deletes both verbs (command key first, then its parent) and the folder
+// entry; false, with both left as they were, when either cannot go.
+bool RemoveVerbs(const QString &programPath);
 
 } // namespace tw
