@@ -579,7 +579,6 @@ std::optional<RegTree> parseRegFile(const QByteArray &bytes)
     RegTree tree;
     QString &text = file->text;
     if (QStringView(text).trimmed().isEmpty()) {
-        text.clear();
         tree.file_ = std::move(file);
         return tree;
     }
@@ -655,10 +654,26 @@ std::optional<RegTree> parseRegFile(const QByteArray &bytes)
     return tree;
 }
 
+namespace {
+
+// UTF-16 when the file was (the other system's editor writes it), and when
+// the text holds what UTF-8 cannot (a lone surrogate half, which the other
+// system allows in a name); else UTF-8, with the mark the file began with.
+QByteArray encodeRegFile(QStringView text, bool wide, bool utf8Bom)
+{
+    if (wide || !text.isValidUtf16())
+        return QByteArray("\xFF\xFE") + utf16le(text);
+    return (utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+}
+
+} // namespace
+
 QByteArray formatRegFile(const RegTree &tree)
 {
     using Key = RegTree::Key;
     const RegTree::File *file = tree.file_.get();
+    if (file && !tree.modified_)
+        return encodeRegFile(file->text, file->wide, file->utf8Bom);
     const QString eol = file ? file->eol : QStringLiteral("\n");
     const QStringView text = file ? QStringView(file->text) : QStringView();
     QString out;
@@ -683,10 +698,11 @@ QByteArray formatRegFile(const RegTree &tree)
         append(key.trailing.isEmpty() && key.header.isEmpty() ? eol : key.trailing);
     };
 
-    if (text.isEmpty())
+    const bool blank = text.trimmed().isEmpty();
+    if (blank)
         out = kHeader + eol + eol;
     QSet<QString> written;
-    if (file) {
+    if (file && !blank) {
         // The keys whose sections are not written as they stand; few, so
         // each section's name is compared with them rather than folded.
         QStringList special = tree.changed_.keys();
@@ -723,13 +739,7 @@ QByteArray formatRegFile(const RegTree &tree)
         written.insert(folded);
         writeKey(*it);
     }
-    if (file && file->wide)
-        return QByteArray("\xFF\xFE") + utf16le(out);
-    // Names the file holds but UTF-8 cannot (a lone surrogate half, as the
-    // other system allows) keep the file in UTF-16.
-    if (!QStringView(out).isValidUtf16())
-        return QByteArray("\xFF\xFE") + utf16le(out);
-    return (file && file->utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + out.toUtf8();
+    return encodeRegFile(out, file && file->wide, file && file->utf8Bom);
 }
 
 } // namespace tw
