@@ -349,6 +349,36 @@ bool RegTree::exists(const QString &full) const
     return existsInFile(full);
 }
 
+template <typename Visit> bool RegTree::walkKey(const QString &full, Visit visit) const
+{
+    const QStringView text = file_->text;
+    QString name;
+    for (const Section &s : file_->sections) {
+        if (s.deletion || s.dead || !sameName(sectionPath(s), full))
+            continue;
+        LineReader lines{text, s.bodyBegin, s.end};
+        KeyLine line{&s};
+        while (lines.next(line.from, line.to)) {
+            QStringView content = LineReader::content(text, line.from, line.to);
+            line.value = !content.isEmpty() && !content.startsWith(u';');
+            line.deletion = false;
+            if (line.value) {
+                qsizetype dataAt = 0;
+                if (!readValueName(content, name, dataAt)) {
+                    broken_ = true;
+                    return false;
+                }
+                // A hex list goes on over the lines that end in a backslash.
+                for (qsizetype more = 0, till = 0; content.endsWith(kKeySep) && lines.next(more, till); line.to = till)
+                    content = LineReader::content(text, more, till);
+                line.deletion = content.sliced(dataAt).trimmed() == u"-";
+            }
+            visit(line, name);
+        }
+    }
+    return true;
+}
+
 std::optional<RegTree::Key> RegTree::readKey(const QString &full) const
 {
     Key key;
@@ -358,54 +388,40 @@ std::optional<RegTree::Key> RegTree::readKey(const QString &full) const
     const QStringView text = file_->text;
     QHash<QString, qsizetype> byName; // entry index by case-folded name
     std::vector<bool> gone;
-    QString name;
     QString pending; // blank and comment lines waiting for the value below them
-    for (const Section &s : file_->sections) {
-        if (s.deletion || s.dead || !sameName(sectionPath(s), full))
-            continue;
+    const bool read = walkKey(full, [&](const KeyLine &line, const QString &name) {
         if (key.header.isEmpty()) {
-            key.header = text.sliced(s.begin, s.bodyBegin - s.begin).trimmed().toString();
-            key.path = sectionPath(s).toString();
+            key.header =
+                text.sliced(line.section->begin, line.section->bodyBegin - line.section->begin).trimmed().toString();
+            key.path = sectionPath(*line.section).toString();
         }
-        LineReader lines{text, s.bodyBegin, s.end};
-        qsizetype from = 0, to = 0;
-        while (lines.next(from, to)) {
-            QStringView line = LineReader::content(text, from, to);
-            if (line.isEmpty() || line.startsWith(u';')) {
-                pending += text.sliced(from, to - from);
-                continue;
-            }
-            qsizetype dataAt = 0;
-            if (!readValueName(line, name, dataAt)) {
-                broken_ = true;
-                return std::nullopt;
-            }
-            // A hex list goes on over the lines that end in a backslash.
-            for (qsizetype more = 0, till = 0; line.endsWith(kKeySep) && lines.next(more, till); to = till)
-                line = LineReader::content(text, more, till);
-            const bool deletion = line.sliced(dataAt).trimmed() == u"-";
-            const QString folded = fold(name);
-            const auto it = byName.constFind(folded);
-            if (deletion) {
-                if (it != byName.cend()) {
-                    gone[size_t(*it)] = true;
-                    byName.erase(it);
-                }
-                continue; // the lines above it go to the next value
-            }
-            const QString raw = text.sliced(from, to - from).toString();
+        if (!line.value) {
+            pending += text.sliced(line.from, line.to - line.from);
+            return;
+        }
+        const QString folded = fold(name);
+        const auto it = byName.constFind(folded);
+        if (line.deletion) {
             if (it != byName.cend()) {
-                Entry &e = key.entries[size_t(*it)];
-                e.raw = raw;
-                e.before += pending;
-            } else {
-                byName.insert(folded, qsizetype(key.entries.size()));
-                key.entries.push_back(Entry{name, pending, raw, std::nullopt});
-                gone.push_back(false);
+                gone[size_t(*it)] = true;
+                byName.erase(it);
             }
-            pending.clear();
+            return; // the lines above it go to the next value
         }
-    }
+        const QString raw = text.sliced(line.from, line.to - line.from).toString();
+        if (it != byName.cend()) {
+            Entry &e = key.entries[size_t(*it)];
+            e.raw = raw;
+            e.before += pending;
+        } else {
+            byName.insert(folded, qsizetype(key.entries.size()));
+            key.entries.push_back(Entry{name, pending, raw, std::nullopt});
+            gone.push_back(false);
+        }
+        pending.clear();
+    });
+    if (!read)
+        return std::nullopt;
     key.trailing = pending;
     if (byName.size() != qsizetype(key.entries.size())) {
         std::vector<Entry> kept;
@@ -480,35 +496,18 @@ std::optional<RegValue> RegTree::value(Hive hive, const QString &key, const QStr
     if (!file_ || dropped_.contains(fold(*full)))
         return std::nullopt;
     // Only the value's last line is read; of the others only their names.
-    const QStringView text = file_->text;
-    QString lineName;
     qsizetype foundFrom = -1, foundTo = -1; // the value's last line, when it is there
-    for (const Section &s : file_->sections) {
-        if (s.deletion || s.dead || !sameName(sectionPath(s), *full))
-            continue;
-        LineReader lines{text, s.bodyBegin, s.end};
-        qsizetype from = 0, to = 0;
-        while (lines.next(from, to)) {
-            QStringView line = LineReader::content(text, from, to);
-            if (line.isEmpty() || line.startsWith(u';'))
-                continue;
-            qsizetype dataAt = 0;
-            if (!readValueName(line, lineName, dataAt)) {
-                broken_ = true;
-                return std::nullopt;
-            }
-            for (qsizetype more = 0, till = 0; line.endsWith(kKeySep) && lines.next(more, till); to = till)
-                line = LineReader::content(text, more, till);
-            if (!sameName(lineName, name))
-                continue;
-            const bool deletion = line.sliced(dataAt).trimmed() == u"-";
-            foundFrom = deletion ? -1 : from;
-            foundTo = deletion ? -1 : to;
+    const bool read = walkKey(*full, [&](const KeyLine &line, const QString &lineName) {
+        if (line.value && sameName(lineName, name)) {
+            foundFrom = line.deletion ? -1 : line.from;
+            foundTo = line.deletion ? -1 : line.to;
         }
-    }
+    });
+    if (!read)
+        return std::nullopt;
     if (foundFrom < 0)
         return std::nullopt;
-    auto v = parseData(text.sliced(foundFrom, foundTo - foundFrom));
+    auto v = parseData(QStringView(file_->text).sliced(foundFrom, foundTo - foundFrom));
     if (!v)
         broken_ = true;
     return v;

@@ -112,7 +112,18 @@ private:
         QString trailing; // blank and comment lines after the last value
     };
 
+    // A line of a key's section: blank or a comment, or a value line (with
+    // the lines it goes on over) that sets the value or deletes it ("=-").
+    struct KeyLine {
+        const Section *section = nullptr;
+        qsizetype from = 0, to = 0; // with its line end
+        bool value = false, deletion = false;
+    };
+
     QStringView sectionPath(const Section &s) const;
+    // Each line of the key's sections in the file, in order, with the
+    // value's name; false (and broken) at a line that is no registry line.
+    template <typename Visit> bool walkKey(const QString &full, Visit visit) const;
     bool hasOwnSection(const QString &full) const;
     bool existsInFile(const QString &full) const;
     bool exists(const QString &full) const;
