@@ -571,7 +571,10 @@ std::optional<RegTree> parseRegFile(const QByteArray &bytes)
     auto file = std::make_shared<RegTree::File>();
     file->wide = bytes.startsWith("\xFF\xFE");
     file->utf8Bom = !file->wide && bytes.startsWith("\xEF\xBB\xBF");
-    QStringDecoder decode(file->wide ? QStringDecoder::Utf16LE : QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    if (file->wide && bytes.size() % 2)
+        return std::nullopt; // half a character at the end: no UTF-16
+    QStringDecoder decode(file->wide ? QStringDecoder::Utf16LE : QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     file->text = decode(QByteArrayView(bytes).sliced(file->wide ? 2 : file->utf8Bom ? 3 : 0));
     if (decode.hasError() || file->text.contains(QChar(0)))
         return std::nullopt;

@@ -188,7 +188,9 @@ TEST(RegFile, TellsOursFromEverythingElse)
         {"hello world\n", false},
         {"[settings]\nvolume=3\n", false},
         {QByteArray("\x00\x01\x02\xff\xfe\x00", 6), false},
-        {h + "\"x\"=\"\xff\xfe\"\n", false}, // not UTF-8
+        {h + "\"x\"=\"\xff\xfe\"\n", false},     // not UTF-8
+        {QByteArray("\xFF\xFE\x00", 3), false},  // half a UTF-16 character
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" + h, false}, // a second byte-order mark before the first line
         {h + "\"x\"=\"unterminated\n", false},
         {h + "\"x\"=\"a\\q\"\n", false}, // unknown escape
         {h + "\"x\"=\"y\" trailing\n", false},
