@@ -168,7 +168,7 @@ FoundCover embeddedElseNamed(const QString &track, const QString &named, const Q
     if (!track.isEmpty()) {
         const TrackTags tags = readTrackTags(track, TagParts::TextAndPicture);
         if (tags.picture) {
-            FoundCover found{loadPictureBytes(tags.picture->data, kCoverDecodeSize), {}};
+            FoundCover found{decodePicture(tags.picture->data, kCoverDecodeSize), {}};
             if (!found.picture.isNull()) {
                 found.file = cachedCoverFile(tags.picture->data);
                 return found;

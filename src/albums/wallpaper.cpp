@@ -3,10 +3,14 @@
 #include "albums/cover.h"
 #include "base/app.h"
 #include "core/startup.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/wallpaper/desktopwallpaper.h"
 #include "settings/reg.h"
 #include "settings/regkeys.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace tw {
 namespace {
@@ -14,6 +18,9 @@ namespace {
 const QString kErrorB3 = QStringLiteral("Wallpaper Error B3, Please report this to the author.");
 const QString kErrorA1 = QStringLiteral("Wallpaper Error A1, Please report this to the author.");
 const QString kErrorC1 = QStringLiteral(" Wallpaper Error C1, Please report this to the author.");
+
+// The desktops' own part of the kept wallpaper.
+const QString kDesktopJournal = QStringLiteral("Desktop");
 
 QString desktopValue(const QString &name) { return GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, name); }
 
@@ -56,6 +63,52 @@ QString bitmapTwin(const QString &picture)
     const QString wanted = picture.mid(cut).chopped(qMin<qsizetype>(ext, picture.size() - cut)) + QStringLiteral("bmp");
     const QStringList found = ordinaryFiles(folder, [&](const QString &name) { return sameName(name, wanted); });
     return found.isEmpty() ? QString() : folder + found.first();
+}
+
+// The user's own wallpaper, kept in the registry while the album's may be
+// on the desktop: written before the first change and after each, so that
+// a run killed with the album's on is undone at the next start.
+void keepUserWallpaper(const PlayerState &st)
+{
+    const QJsonObject journal{{regkeys::kWallpaper, st.SavedWallpaper},
+                              {regkeys::kWallpaperStyle, st.SavedWallpaperStyle},
+                              {regkeys::kTileWallpaper, st.SavedTileWallpaper},
+                              {kDesktopJournal, desktopWallpaper().journal()}};
+    SetRegValue(HKEY_CURRENT_USER, regkeys::kUserWallpaperKey, regkeys::kUserWallpaperJournal, REG_SZ,
+                QString::fromUtf8(QJsonDocument(journal).toJson(QJsonDocument::Compact)));
+}
+
+void forgetUserWallpaper() { DeleteRegKey(HKEY_CURRENT_USER, regkeys::kUserWallpaperKeyToDelete); }
+
+void writeDesktopValues(const DesktopPicture &picture)
+{
+    SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaper, REG_SZ, picture.path);
+    SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaperStyle, REG_SZ,
+                QString::number(picture.style));
+    SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kTileWallpaper, REG_SZ,
+                QString::number(picture.tile));
+}
+
+// A run that ended with the album's wallpaper on (killed): the desktop and
+// the registry's desktop values get the user's back, unless the user has
+// chosen another picture since, which is then the user's own.
+void recoverUserWallpaper(DesktopWallpaper &desktop)
+{
+    const auto kept = GetRegText(HKEY_CURRENT_USER, regkeys::kUserWallpaperKey, regkeys::kUserWallpaperJournal);
+    if (!kept)
+        return;
+    const QJsonObject journal = QJsonDocument::fromJson(kept->toUtf8()).object();
+    if (!desktop.recover(journal.value(kDesktopJournal).toObject()))
+        qCWarning(lcSettings) << "the wallpaper a killed run left could not be taken back everywhere";
+    if (journal.value(regkeys::kWallpaper).isString()) {
+        const QString path = journal.value(regkeys::kWallpaper).toString();
+        const DesktopPicture user{isNoPicture(path) ? QString() : path, journal.value(regkeys::kWallpaperStyle).toInt(),
+                                  journal.value(regkeys::kTileWallpaper).toInt()};
+        const auto now = desktop.current();
+        const bool same = now && sameName(now->path, user.path);
+        writeDesktopValues(!now || same ? user : *now);
+    }
+    forgetUserWallpaper();
 }
 
 } // namespace
@@ -105,9 +158,20 @@ bool SetWallpaper(App &app, const QString &path)
     const QString file = isNoPicture(path) ? QString() : path;
     const bool usersOwn = file.isEmpty() ? isNoPicture(st.SavedWallpaper) : sameName(file, st.SavedWallpaper);
     DesktopWallpaper &desktop = desktopWallpaper();
-    const bool ok = usersOwn && style == st.SavedWallpaperStyle && tile == st.SavedTileWallpaper
-                        ? desktop.restore()
-                        : desktop.set(file, wallpaperStyleOf(style, tile));
+    bool ok = false;
+    if (usersOwn && style == st.SavedWallpaperStyle && tile == st.SavedTileWallpaper) {
+        ok = desktop.restore();
+        if (ok)
+            forgetUserWallpaper();
+    } else {
+        if (!desktop.changed())
+            keepUserWallpaper(st); // before the first change
+        ok = desktop.set(file, wallpaperStyleOf(style, tile));
+        if (desktop.changed())
+            keepUserWallpaper(st); // with what the desktop shows now
+        else
+            forgetUserWallpaper();
+    }
     if (ok)
         SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaper, REG_SZ, file);
     return ok;
@@ -143,16 +207,12 @@ void WallpaperStyleChanged(App &app)
 void rememberUserWallpaper()
 {
     DesktopWallpaper &desktop = desktopWallpaper();
+    recoverUserWallpaper(desktop);
     desktop.remember();
     if (desktopValue(regkeys::kWallpaper) != kNotFound)
         return;
-    const auto found = desktop.current();
-    if (!found)
-        return;
-    SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaper, REG_SZ, found->path);
-    SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaperStyle, REG_SZ,
-                QString::number(found->style));
-    SetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kTileWallpaper, REG_SZ, QString::number(found->tile));
+    if (const auto found = desktop.current())
+        writeDesktopValues(*found);
 }
 
 void PutBackUserWallpaper(App &app)

@@ -22,13 +22,15 @@ struct App {
     MediaPlayer &Mplay;
     clsMP3 mp3; // reads each track's header and tag
 
-    QString settingsFile; // the start-up settings file's path
-    QString programPath;  // the running program's own file, real path (set by Load)
-    bool closing = false; // the window is being closed by the program itself
+    QString settingsFile;  // the start-up settings file's path
+    QString programPath;   // the running program's own file, real path (set by Load)
+    bool closing = false;  // the window is being closed by the program itself
+    bool pathLost = false; // the stop after a lost drive has begun (its message may be up)
 
     // The program is on its way out (an orderly shutdown or a lost drive):
-    // long steps that let the window run stop at their next chance.
-    bool shuttingDown() const { return closing || st.Exiting; }
+    // long steps that let the window run stop at their next chance, and a
+    // second start's folder is no longer taken.
+    bool shuttingDown() const { return closing || pathLost || st.Exiting; }
 
     AppEvents events;
     void notifyChanged() { emit events.changed(); }

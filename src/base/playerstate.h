@@ -40,6 +40,10 @@ struct PlayerState {
     // setReplayGainMode (the options dialog).
     int ReplayGainMode = 2;
 
+    // Set by the options dialog: the user has been told, once a session,
+    // that settings cannot be saved.
+    bool UnsavedSettingsTold = false;
+
     // Set by the collection scan (ScanCollection, BuildAlbumNames).
     QStringList List1;    // album folders, sorted without regard to case
     QString Dir1;         // collection root in folder form ("/" or no trailing separator)

@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QTimer>
 
@@ -45,8 +46,37 @@ void InstanceService::startUpDone()
     }
 }
 
+QString InstanceService::refusal(const QByteArray &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    // The system's calls end a path at a NUL: what would be opened is not
+    // what was asked for.
+    if (folder.contains('\0'))
+        return QStringLiteral("the folder's path holds a NUL byte");
+    if (!folder.startsWith('/'))
+        return QStringLiteral("not an absolute path");
+    if (!isFolder(fromNativePath(folder)))
+        return QStringLiteral("no such folder");
+    return {};
+}
+
+void InstanceService::refuse(const QString &errorName, const QString &why)
+{
+    if (calledFromDBus())
+        sendErrorReply(errorName, why);
+}
+
 void InstanceService::Open(const QByteArray &folder)
 {
+    if (app_.shuttingDown()) {
+        refuse(QStringLiteral("org.tunewell.Tunewell.Error.Ending"), QStringLiteral("Tunewell is ending"));
+        return;
+    }
+    if (const QString why = refusal(folder); !why.isEmpty()) {
+        refuse(QDBusError::errorString(QDBusError::InvalidArgs), why);
+        return;
+    }
     if (!ready_) {
         pending_ = folder; // the latest start wins
         return;
@@ -58,7 +88,8 @@ void InstanceService::Open(const QByteArray &folder)
 
 void InstanceService::apply(const QByteArray &folder)
 {
-    if (app_.closing || app_.st.Exiting)
+    // The program may have begun to end since the folder came.
+    if (app_.shuttingDown())
         return;
     app_.ui.raisePlayerWindow();
     if (!folder.isEmpty())

@@ -5,6 +5,7 @@
 // "新的位置..." does. The desktop's media controls are a separate service
 // (mpris.h).
 #include <QByteArray>
+#include <QDBusContext>
 #include <QObject>
 
 #include <optional>
@@ -13,7 +14,7 @@ namespace tw {
 
 struct App;
 
-class InstanceService : public QObject {
+class InstanceService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.tunewell.Tunewell")
 public:
@@ -34,12 +35,19 @@ public:
     // session bus or without a player on it.
     static bool handOver(const QByteArray &folder);
 
+    // Why a folder handed over is refused: anything but empty (come to the
+    // front only) or the absolute path of an existing folder; empty text
+    // when it is taken.
+    static QString refusal(const QByteArray &folder);
+
 public slots:
     // folder: the path as the file system spells it, so that any name
-    // crosses the bus unchanged.
+    // crosses the bus unchanged. A folder refused, or any call once the
+    // program is ending, answers a D-Bus error and changes nothing.
     Q_SCRIPTABLE void Open(const QByteArray &folder);
 
 private:
+    void refuse(const QString &errorName, const QString &why);
     void apply(const QByteArray &folder);
 
     App &app_;

@@ -6,13 +6,10 @@
 #include "platform/paths.h"
 #include "platform/regularfile.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tw {
 
@@ -44,21 +41,19 @@ bool settingsFileExists(const QString &path)
 
 std::optional<QStringList> readSettingsItems(const QString &path)
 {
-    // Regular files only: a pipe or a device of that name must neither hold
-    // start-up nor feed it without end.
-    const int fd = openRegularFile(path, O_RDONLY);
-    if (fd < 0) {
-        const int error = errno;
-        qCWarning(lcSettings) << "settings file refused:" << path << "-" << qUtf8Printable(whyNotOpened(error));
+    // Regular files only (a pipe or a device of that name must neither hold
+    // start-up nor feed it without end), and small ones: the file holds a
+    // few keywords, and anything larger is no settings file of ours.
+    const FileContents file = readRegularFile(path, kMaxSettingsFileBytes);
+    if (file.status != FileContents::Ok) {
+        qCWarning(lcSettings) << "settings file refused:" << path << "-" << qUtf8Printable(notReadBecause(file));
         return std::nullopt;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    QBuffer buffer;
+    buffer.setData(file.bytes);
+    buffer.open(QIODevice::ReadOnly);
     QStringList items;
-    ItemReader reader(file);
+    ItemReader reader(buffer);
     while (!reader.atEnd())
         items << reader.nextItem();
     return items;

@@ -14,8 +14,12 @@ QString settingsFilePath(const QString &programDir, const QString &programName);
 // logged (lcSettings) as refused.
 bool settingsFileExists(const QString &path);
 
+// The largest settings file read; a larger one is refused as unreadable.
+constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
+
 // Every item of the file in order; nothing (and a line in the log) when it
-// cannot be opened or is no regular file: a pipe or device is never read.
+// cannot be opened, is no regular file (a pipe or device is never read) or
+// is larger than kMaxSettingsFileBytes.
 std::optional<QStringList> readSettingsItems(const QString &path);
 
 // The three keywords, compared exactly.

@@ -39,8 +39,9 @@ void ExitProgram(App &app)
 
 void PathLost(App &app)
 {
-    if (app.closing)
+    if (app.closing || app.pathLost)
         return;
+    app.pathLost = true;
     app.ui.stopTimer();
     if (app.st.MiniBarOn)
         app.ui.hideMiniBar();

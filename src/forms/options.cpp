@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
+
+#include <vector>
 
 namespace tw {
 namespace {
@@ -172,36 +175,59 @@ void Options::fitHint()
 
 void Options::wireControls()
 {
-    connect(ChkRclick, &QCheckBox::toggled, this, [this](bool on) { logic_.ChkRclickClick(on); });
-    connect(ChkSave, &QCheckBox::toggled, this, [this](bool on) { logic_.ChkSaveClick(on); });
+    // A click that could not be saved is taken back: the control shows
+    // what the logic answers, without clicking again.
+    const auto show = [](QCheckBox *box, bool checked) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(checked);
+    };
+    connect(ChkRclick, &QCheckBox::toggled, this,
+            [this, show](bool on) { show(ChkRclick, logic_.ChkRclickClick(on)); });
+    connect(ChkSave, &QCheckBox::toggled, this, [this, show](bool on) { show(ChkSave, logic_.ChkSaveClick(on)); });
     for (int i = 0; i < int(OptStyle.size()); ++i)
         connect(OptStyle[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                logic_.OptStyleClick(i);
+            if (!on)
+                return;
+            if (const int shown = logic_.OptStyleClick(i); shown != i)
+                showStyle(shown);
         });
     connect(Command1, &QPushButton::clicked, this, [this] {
         logic_.Command1Click();
         close();
     });
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-    connect(CboReplayGain, &QComboBox::currentIndexChanged, this, [this](int mode) { logic_.ReplayGainClick(mode); });
+    connect(CboReplayGain, &QComboBox::currentIndexChanged, this, [this](int mode) {
+        if (const int shown = logic_.ReplayGainClick(mode); shown != mode) {
+            const QSignalBlocker quiet(CboReplayGain);
+            CboReplayGain->setCurrentIndex(shown);
+        }
+    });
 }
 
 void Options::fill(const OptionsView &view)
 {
     ChkRclick->setChecked(view.contextMenu);
-    if (view.styleButton >= 0) {
-        OptStyle[view.styleButton]->setChecked(true);
-    } else {
-        // A stored style no button stands for: none selected.
-        for (QRadioButton *r : OptStyle) {
-            r->setAutoExclusive(false);
-            r->setChecked(false);
-            r->setAutoExclusive(true);
-        }
-    }
+    showStyle(view.styleButton);
     ChkSave->setChecked(view.savePosition);
     CboReplayGain->setCurrentIndex(view.replayGain);
+}
+
+void Options::showStyle(int button)
+{
+    std::vector<QSignalBlocker> quiet;
+    quiet.reserve(OptStyle.size());
+    for (QRadioButton *r : OptStyle)
+        quiet.emplace_back(r);
+    if (button >= 0) {
+        OptStyle[button]->setChecked(true);
+        return;
+    }
+    // A stored style no button stands for: none selected.
+    for (QRadioButton *r : OptStyle) {
+        r->setAutoExclusive(false);
+        r->setChecked(false);
+        r->setAutoExclusive(true);
+    }
 }
 
 void MnuRegSetupClick(App &app, QWidget *owner)

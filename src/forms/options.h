@@ -43,6 +43,8 @@ private:
     void fitHint();
     void wireControls();
     void fill(const OptionsView &view);
+    // Selects a style button (none for -1) without clicking it.
+    void showStyle(int button);
 
     OptionsLogic logic_;
     QCheckBox *ChkRclick = nullptr;

@@ -217,16 +217,18 @@ bool offerForFolders(const QString &programPath)
     return true;
 }
 
-void withdrawFromFolders()
+bool withdrawFromFolders()
 {
     // The default named when the offer was made stays: it is the one the
-    // user had.
+    // user had. A list that cannot be parsed holds no offer of ours.
     MimeAppsList apps;
+    bool withdrawn = true;
     if (apps.load()) {
         apps.removeAssociation(kFolderType, kMenuEntryId);
-        apps.save();
+        withdrawn = apps.save();
     }
     removeFolderEntry();
+    return withdrawn && !QFileInfo::exists(folderEntryPath());
 }
 
 } // namespace tw

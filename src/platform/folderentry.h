@@ -28,8 +28,9 @@ QString execArgument(const QString &argument);
 // cannot be written).
 bool offerForFolders(const QString &programPath);
 
-// Takes the offer back, whichever form it took.
-void withdrawFromFolders();
+// Takes the offer back, whichever form it took; false when some of it
+// could not be taken back.
+bool withdrawFromFolders();
 
 // The folder entry alone: writes the entry that starts programPath on the
 // chosen folder and tells the desktop's database; false when it could not

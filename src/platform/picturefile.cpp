@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <limits>
@@ -25,6 +26,55 @@ quint32 le32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint
 quint16 le16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 
 enum Compression : quint32 { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
+
+// The formats a cover or a skin comes in; anything else the toolkit could
+// read (vector drawings, text-based formats) is no picture of ours.
+bool knownFormat(const QByteArray &format)
+{
+    static const QByteArray kFormats[] = {"bmp", "jpeg", "png", "gif", "ico", "cur"};
+    return std::find(std::begin(kFormats), std::end(kFormats), format) != std::end(kFormats);
+}
+
+// The size the file's header claims. A GIF is decoded onto its logical
+// screen, which the reader does not always report (a frame of 1 x 1 on a
+// screen of 32767 x 1440 reads as 1 x 1440): the larger of the two counts.
+QSize claimedSize(QImageReader &reader, const QByteArray &head)
+{
+    const QSize size = reader.size();
+    if (!size.isValid() || reader.format() != "gif" || head.size() < 10)
+        return size;
+    return size.expandedTo(QSize(le16(head, 6), le16(head, 8)));
+}
+
+// Memory for the claimed size at the widest pixels a reader uses (8 bytes),
+// in the reader's whole megabytes: a decoder that makes a larger picture
+// than its header claims is stopped before it takes the memory.
+int allocationLimitFor(QSize claimed)
+{
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    return int((qint64(claimed.width()) * claimed.height() * 8 + kMegabyte - 1) / kMegabyte) + 1;
+}
+
+// A reader over the bytes that decides the format by content, whatever
+// the file is named; why it cannot read them when it cannot.
+QString openReader(QImageReader &reader, QBuffer &buffer, const QByteArray &bytes, QSize &claimed)
+{
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
+    reader.setDecideFormatFromContent(true);
+    // The format is known for certain (an icon's too) once canRead has looked.
+    if (!reader.canRead())
+        return QStringLiteral("not a picture: ") + reader.errorString();
+    if (!knownFormat(reader.format()))
+        return QStringLiteral("not a picture format of ours: ") + QString::fromLatin1(reader.format());
+    claimed = claimedSize(reader, bytes);
+    if (!claimed.isValid())
+        return QStringLiteral("not a picture: ") + reader.errorString();
+    if (!sizeAllowed(claimed))
+        return QStringLiteral("too many pixels");
+    return {};
+}
 
 } // namespace
 
@@ -71,22 +121,7 @@ bool bitmapDataComplete(const QByteArray &b)
     return dataStart + dataSize <= b.size();
 }
 
-QImage loadPictureFile(const QString &path, QSize fitWithin, QString *whyNot)
-{
-    const auto refuse = [whyNot](const QString &why) {
-        if (whyNot)
-            *whyNot = why;
-        return QImage();
-    };
-    const FileContents file = readRegularFile(path, kPictureMaxBytes);
-    if (file.status == FileContents::Missing)
-        return {};
-    if (file.status != FileContents::Ok)
-        return refuse(notReadBecause(file));
-    return loadPictureBytes(file.bytes, fitWithin, whyNot);
-}
-
-QImage loadPictureBytes(const QByteArray &bytes, QSize fitWithin, QString *whyNot)
+QImage decodePicture(const QByteArray &bytes, QSize fitWithin, QString *whyNot)
 {
     const auto refuse = [whyNot](const QString &why) {
         if (whyNot)
@@ -95,27 +130,41 @@ QImage loadPictureBytes(const QByteArray &bytes, QSize fitWithin, QString *whyNo
     };
     if (bytes.isEmpty())
         return refuse(QStringLiteral("empty"));
-    if (bytes.size() > kPictureMaxBytes)
+    if (bytes.size() > kPictureMaxBytes) // a picture inside a tag is bounded as a file is
         return refuse(QStringLiteral("too big"));
     if (!bitmapDataComplete(bytes))
         return refuse(QStringLiteral("a bitmap cut short"));
     QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true); // recognised by content, whatever the name says
-    reader.setAllocationLimit(static_cast<int>(kPictureMaxPixels * 4 / (1024 * 1024)) + 1);
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return refuse(QStringLiteral("not a picture: ") + reader.errorString());
-    if (!sizeAllowed(size))
-        return refuse(QStringLiteral("too many pixels"));
-    if (fitWithin.isValid() && (size.width() > fitWithin.width() || size.height() > fitWithin.height()))
-        reader.setScaledSize(size.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImageReader reader;
+    QSize claimed;
+    if (const QString why = openReader(reader, buffer, bytes, claimed); !why.isEmpty())
+        return refuse(why);
+    reader.setAllocationLimit(allocationLimitFor(claimed));
+    QSize expected = claimed;
+    if (fitWithin.isValid() && (claimed.width() > fitWithin.width() || claimed.height() > fitWithin.height())) {
+        expected = claimed.scaled(fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        reader.setScaledSize(expected);
+    }
     QImage img;
     if (!reader.read(&img) || img.width() <= 0 || img.height() <= 0)
         return refuse(QStringLiteral("not a picture: ") + reader.errorString());
+    // Whatever the header said, the picture is no larger than that.
+    if (img.width() > expected.width() || img.height() > expected.height())
+        return refuse(QStringLiteral("larger than its header says"));
     return img;
+}
+
+QImage loadPictureFile(const QString &path, QSize fitWithin, QString *whyNot)
+{
+    const FileContents file = readRegularFile(path, kPictureMaxBytes);
+    if (file.status == FileContents::Missing)
+        return {};
+    if (file.status != FileContents::Ok) {
+        if (whyNot)
+            *whyNot = notReadBecause(file);
+        return {};
+    }
+    return decodePicture(file.bytes, fitWithin, whyNot);
 }
 
 bool pictureFileReadable(const QString &path)
@@ -135,10 +184,10 @@ bool pictureFileReadable(const QString &path)
     ::close(fd);
     if (head.isEmpty())
         return false;
-    QBuffer buffer(&head);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.canRead() && sizeAllowed(reader.size());
+    QBuffer buffer;
+    QImageReader reader;
+    QSize claimed;
+    return openReader(reader, buffer, head, claimed).isEmpty();
 }
 
 } // namespace tw

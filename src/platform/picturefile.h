@@ -16,22 +16,25 @@ constexpr qint64 kPictureMaxBytes = 64LL * 1024 * 1024;
 constexpr qint64 kPictureMaxPixels = 100LL * 1000 * 1000;
 constexpr int kPictureMaxSide = 16384;
 
-// The picture, decoded no larger than fitWithin (keeping its shape) when
-// that is given; a null image when the file cannot be loaded. whyNot, when
-// given, tells why a file that is there gave no picture (for the log); it
-// stays empty when there is no file.
+// The picture in bytes (a bitmap, JPEG, PNG, GIF or icon, known by its
+// content), decoded no larger than fitWithin (keeping its shape) when that
+// is given; a null image when it cannot be. A picture that decodes larger
+// than its header claims is refused before it takes the memory. whyNot,
+// when given, tells why (for the log).
+QImage decodePicture(const QByteArray &bytes, QSize fitWithin = QSize(), QString *whyNot = nullptr);
+
+// The same for a file, read as readRegularFile does; whyNot stays empty
+// when there is no file.
 QImage loadPictureFile(const QString &path, QSize fitWithin = QSize(), QString *whyNot = nullptr);
-// The same for a picture's bytes held elsewhere (a picture embedded in a
-// tag), under the same limits.
-QImage loadPictureBytes(const QByteArray &bytes, QSize fitWithin = QSize(), QString *whyNot = nullptr);
 
 // False for a Windows bitmap ("BM") whose file ends before its pixel data
 // does (the reader would paint the missing part black); true for complete
 // bitmaps and every other format.
 bool bitmapDataComplete(const QByteArray &bytes);
 
-// Whether the file looks loadable from its header alone (type, size within
-// the limits); cheap, for a check before a slower step.
+// Whether the file looks loadable from its header alone (format, claimed
+// size within the limits); cheap, for a check before a slower step.
 bool pictureFileReadable(const QString &path);
 
 } // namespace tw
+

@@ -1,16 +1,25 @@
 #pragma once
-// The registry's contents in memory, and their text form: the format of
-// registry export files, so that a person can read the file and the
-// registry editor of the other system could import it.
+// The registry's contents, read from and written to the text of a registry
+// file: the format of registry export files, so that a person can read the
+// file and the registry editor of the other system could import it.
+//
+// The text is kept as it was read. Reading it only finds where each key's
+// section begins; a key's values are looked at when the key is read, and
+// only the keys that are changed are written anew, so what the program
+// never asks for costs little however much of it there is, and stays in the
+// file exactly as it stood (names in any spelling, comments, the deletion
+// lines of the format, even lines that are no registry lines at all).
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tw {
 
@@ -48,7 +57,8 @@ struct RegValue {
 // Keys are named below a hive with backslashes between the names ("Control
 // Panel\Desktop"); a trailing backslash names the same key, and names are
 // matched without regard to case. "" is the hive itself, and "" as a value
-// name is the key's default value.
+// name is the key's default value. A key exists while it has a section of
+// its own or a key below it.
 class RegTree {
 public:
     bool hasKey(Hive hive, const QString &key) const;
@@ -59,43 +69,84 @@ public:
     // One key at a time: a key that still has subkeys stays, as does a hive.
     bool deleteKey(Hive hive, const QString &key);
 
-    bool operator==(const RegTree &) const = default;
+    // Something was changed since the text was read.
+    bool modified() const { return modified_; }
+    // A key read or changed so far has a line that is no registry line: the
+    // file is no registry file of ours, and what it says cannot be trusted.
+    bool broken() const { return broken_; }
+
+    // The same text would be written.
+    bool operator==(const RegTree &other) const;
 
 private:
     friend std::optional<RegTree> parseRegFile(const QByteArray &bytes);
     friend QByteArray formatRegFile(const RegTree &tree);
 
-    // Comment lines of the file ("; ...") travel with the section or value
-    // line that follows them, so that a rewritten file keeps them in place.
+    // A key's section of the text: its header line up to the next header.
+    struct Section {
+        qsizetype begin = 0, bodyBegin = 0, end = 0;
+        qsizetype pathBegin = 0, pathSize = 0; // the key's full path in the header, hive first
+        bool deletion = false;                 // [-KEY]: the key and its subkeys read before are gone
+        bool dead = false;                     // gone by a deletion line further on
+    };
+    // The file as read, shared by every copy of the tree.
+    struct File {
+        QString text;
+        std::vector<Section> sections;
+        bool wide = false;    // UTF-16 (the registry editor's own export): written back so
+        bool utf8Bom = false; // a UTF-8 file that began with a byte-order mark
+        QString eol = QStringLiteral("\n");
+    };
+    // A value line (with the lines it continues on), and the blank and
+    // comment lines above it, as read; value is set once it is changed.
     struct Entry {
-        QString name; // as first spelt
-        RegValue value;
-        QStringList comments;
-        qint64 order = 0; // place in the key, for writing
-        bool operator==(const Entry &o) const { return name == o.name && value == o.value && comments == o.comments; }
+        QString name;
+        QString before, raw;
+        std::optional<RegValue> value;
     };
+    // A key that is written anew: changed, or made since the text was read.
     struct Key {
-        QString path; // full path as first spelt, hive name first
-        QStringList comments;
-        QHash<QString, Entry> values; // by case-folded name
-        qint64 nextOrder = 0;
-        bool operator==(const Key &o) const { return path == o.path && comments == o.comments && values == o.values; }
-        void put(const QString &name, const RegValue &value, const QStringList &comments = {});
+        QString header; // the first section's header line as read; empty for a key made here
+        QString path;   // full path as first spelt
+        std::vector<Entry> entries;
+        QString trailing; // blank and comment lines after the last value
     };
-    Key *ensureKey(const QString &fullPath);
-    const Key *findKey(Hive hive, const QString &key) const;
-    // Removes a key with every key below it; false when there is none.
-    bool eraseTree(const QString &fullPath);
 
-    QMap<QString, Key> keys_;     // by case-folded full path
-    QStringList closingComments_; // after the last value
+    // A line of a key's section: blank or a comment, or a value line (with
+    // the lines it goes on over) that sets the value or deletes it ("=-").
+    struct KeyLine {
+        const Section *section = nullptr;
+        qsizetype from = 0, to = 0; // with its line end
+        bool value = false, deletion = false;
+    };
+
+    QStringView sectionPath(const Section &s) const;
+    // Each line of the key's sections in the file, in order, with the
+    // value's name; false (and broken) at a line that is no registry line.
+    template <typename Visit> bool walkKey(const QString &full, Visit visit) const;
+    bool hasOwnSection(const QString &full) const;
+    bool existsInFile(const QString &full) const;
+    bool exists(const QString &full) const;
+    // The key merged from its sections in the file; nothing (and broken)
+    // when a line of it is no registry line.
+    std::optional<Key> readKey(const QString &full) const;
+    // The key to change, made with any missing parents; null when broken.
+    Key *keyToChange(const QString &full);
+
+    std::shared_ptr<const File> file_;
+    QHash<QString, Key> changed_; // by case-folded full path
+    QSet<QString> dropped_;       // keys whose sections in the file are not written
+    QStringList appended_;        // keys written after the file's sections, in the order made
+    bool modified_ = false;
+    mutable bool broken_ = false;
 };
 
-// Reads the text of a registry file. Empty text is an empty registry;
-// anything that is not a well-formed file of ours answers nothing. The
-// deletion lines of the format are applied as they come: "name"=- removes
-// a value read before it, [-KEY] a key with its subkeys.
+// Reads the text of a registry file: UTF-8, or UTF-16 with its byte-order
+// mark. Empty text is an empty registry; text that does not have the
+// format's first line and well-formed section lines answers nothing.
 std::optional<RegTree> parseRegFile(const QByteArray &bytes);
+// The text to write: what was read, with the changed keys written anew, in
+// the encoding it was read in (UTF-16 as well when a name needs it).
 QByteArray formatRegFile(const RegTree &tree);
 
 } // namespace tw

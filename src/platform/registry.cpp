@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/regularfile.h"
 #include "platform/xdgdirs.h"
@@ -64,58 +65,68 @@ struct ReadResult {
     FileState state;
     RegTree tree;
     FileStamp stamp;
+    QString why; // for a file that is there but cannot be read
 };
 
-ReadResult readFile(const QString &path)
-{
-    FileContents file = readRegularFile(path, kMaxFileSize);
-    switch (file.status) {
-    case FileContents::Missing:
-        return {FileState::Missing, {}, {}};
-    case FileContents::NotAFile:
-    case FileContents::Unreadable:
-        return {FileState::Unreadable, {}, {}};
-    case FileContents::TooBig:
-        return {FileState::Corrupt, {}, {}};
-    case FileContents::Ok:
-        break;
-    }
-    auto tree = parseRegFile(file.bytes);
-    if (!tree)
-        return {FileState::Corrupt, {}, {}};
-    return {FileState::Ok, std::move(*tree), file.stamp};
-}
-
-// The last contents read of each registry file, so that a file that has not
-// changed is parsed once however many values are read from it. A version is
-// trusted only when it was read well after its last change: file times are
-// coarse, and a change made in the same tick as the one before leaves the
-// same stamp (the "racy" case); such a file is read again next time.
+// The last version read or written of each registry file, so that a file
+// that has not changed is parsed once however many values are read from it.
+// Without reading the file, a version is trusted only when it was read well
+// after its last change: file times are coarse, and a change made in the
+// same tick as the one before leaves the same stamp (the "racy" case). A
+// file read again whose bytes are those of the version kept is not parsed
+// again.
 class ReadCache {
 public:
-    std::optional<RegTree> find(const QString &path)
+    // The tree of the file as it stands, when that is known without reading it.
+    std::optional<RegTree> settled(const QString &path)
     {
         const auto now = fileStamp(path);
         if (!now)
             return std::nullopt;
         const QMutexLocker locker(&mutex_);
         const auto it = entries_.constFind(path);
-        if (it == entries_.cend() || !it->trusted || it->stamp != *now)
+        if (it == entries_.cend() || !it->trusted || it->stamp != *now || !it->tree)
             return std::nullopt;
         return it->tree;
     }
-    void remember(const QString &path, const FileStamp &stamp, const RegTree &tree)
+    // The tree of these bytes just read from the file: the one kept when they
+    // are the version kept, else parsed (and kept). Nothing for text that is
+    // no registry file.
+    std::optional<RegTree> treeOf(const QString &path, const FileContents &file)
     {
-        constexpr qint64 kSettledNs = 3'000'000'000; // beyond the coarsest file time step (2 s)
-        const qint64 readAt = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+        {
+            const QMutexLocker locker(&mutex_);
+            auto it = entries_.find(path);
+            if (it != entries_.end() && it->bytes == file.bytes && it->tree) {
+                it->stamp = file.stamp;
+                it->trusted = settledAt(file.stamp);
+                return it->tree;
+            }
+        }
+        auto tree = parseRegFile(file.bytes);
+        if (tree) {
+            const QMutexLocker locker(&mutex_);
+            entries_.insert(path, Entry{file.stamp, file.bytes, tree, settledAt(file.stamp)});
+        }
+        return tree;
+    }
+    // What was just written: parsed when it is next read.
+    void wrote(const QString &path, const FileStamp &stamp, const QByteArray &bytes)
+    {
         const QMutexLocker locker(&mutex_);
-        entries_.insert(path, Entry{stamp, tree, readAt - stamp.modifiedNs >= kSettledNs});
+        entries_.insert(path, Entry{stamp, bytes, std::nullopt, false});
     }
 
 private:
+    static bool settledAt(const FileStamp &stamp)
+    {
+        constexpr qint64 kSettledNs = 3'000'000'000; // beyond the coarsest file time step (2 s)
+        return QDateTime::currentMSecsSinceEpoch() * 1'000'000 - stamp.modifiedNs >= kSettledNs;
+    }
     struct Entry {
         FileStamp stamp;
-        RegTree tree;
+        QByteArray bytes;
+        std::optional<RegTree> tree; // nothing until the version is read
         bool trusted;
     };
     QMutex mutex_;
@@ -128,6 +139,26 @@ ReadCache &readCache()
     return cache;
 }
 
+ReadResult readFile(const QString &path)
+{
+    FileContents file = readRegularFile(path, kMaxFileSize);
+    switch (file.status) {
+    case FileContents::Missing:
+        return {FileState::Missing, {}, {}, {}};
+    case FileContents::NotAFile:
+    case FileContents::Unreadable:
+        return {FileState::Unreadable, {}, {}, notReadBecause(file)};
+    case FileContents::TooBig:
+        return {FileState::Corrupt, {}, {}, {}};
+    case FileContents::Ok:
+        break;
+    }
+    auto tree = readCache().treeOf(path, file);
+    if (!tree)
+        return {FileState::Corrupt, {}, {}, {}};
+    return {FileState::Ok, std::move(*tree), file.stamp, {}};
+}
+
 void sayOnce(const QString &path, const QByteArray &line)
 {
     static QMutex mutex;
@@ -137,6 +168,21 @@ void sayOnce(const QString &path, const QByteArray &line)
         said.insert(path);
         std::fputs(line.constData(), stderr);
     }
+}
+
+// A file that is there but cannot be read (no permission, not a regular
+// file): the settings start empty and nothing can be saved over it. Said
+// once per file in the log, since the user sees nothing of it.
+void noteUnreadable(const QString &path, const QString &why)
+{
+    static QMutex mutex;
+    static QSet<QString> said;
+    const QMutexLocker locker(&mutex);
+    if (said.contains(path))
+        return;
+    said.insert(path);
+    qCWarning(lcSettings) << "the registry file" << path << "cannot be read -" << qUtf8Printable(why)
+                          << "- settings start empty and are not saved";
 }
 
 // Moves an unreadable registry file out of the way, keeping it for its
@@ -207,7 +253,7 @@ Registry::Registry(QString filePath) : path_(std::move(filePath)) {}
 
 RegTree Registry::contents() const
 {
-    if (auto cached = readCache().find(path_))
+    if (auto cached = readCache().settled(path_))
         return std::move(*cached);
     ReadResult r = readFile(path_);
     if (r.state == FileState::Corrupt) {
@@ -216,10 +262,30 @@ RegTree Registry::contents() const
         if (r.state == FileState::Corrupt)
             setAside(path_);
     }
-    if (r.state != FileState::Ok)
-        return RegTree{};
-    readCache().remember(path_, r.stamp, r.tree);
-    return r.tree;
+    if (r.state == FileState::Unreadable)
+        noteUnreadable(path_, r.why);
+    return r.state == FileState::Ok ? std::move(r.tree) : RegTree{};
+}
+
+template <typename Read> auto Registry::read(Read ask) const
+{
+    RegTree tree = contents();
+    auto answer = ask(tree);
+    if (!tree.broken())
+        return answer;
+    // What was asked for stands in lines that are no registry lines: the
+    // file is set aside as any file that cannot be read is, unless a
+    // writer has replaced it meanwhile.
+    const FileLock lock(lockPath(path_));
+    ReadResult r = readFile(path_);
+    if (r.state == FileState::Ok) {
+        answer = ask(r.tree);
+        if (!r.tree.broken())
+            return answer;
+    }
+    if (r.state == FileState::Ok || r.state == FileState::Corrupt)
+        setAside(path_);
+    return ask(RegTree{});
 }
 
 bool Registry::warnIfUnwritable() const
@@ -246,11 +312,32 @@ bool Registry::warnIfUnwritable() const
     return false;
 }
 
-bool Registry::openKey(Hive hive, const QString &key) const { return contents().hasKey(hive, key); }
+bool Registry::canSave() const
+{
+    struct stat st;
+    const bool there = ::stat(nativePath(path_).constData(), &st) == 0;
+    if ((there && !S_ISREG(st.st_mode)) || !QDir().mkpath(QFileInfo(path_).absolutePath()))
+        return false;
+    QByteArray temp = nativePath(path_ + QStringLiteral(".tmp-XXXXXX"));
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    constexpr qint64 kAtLeast = 4096;
+    const QByteArray room(qsizetype(qBound<qint64>(kAtLeast, there ? qint64(st.st_size) : 0, kMaxFileSize)), '\0');
+    bool ok = writeAll(fd, room) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ::unlink(temp.constData());
+    return ok;
+}
+
+bool Registry::openKey(Hive hive, const QString &key) const
+{
+    return read([&](const RegTree &t) { return t.hasKey(hive, key); });
+}
 
 std::optional<RegValue> Registry::queryValue(Hive hive, const QString &key, const QString &name) const
 {
-    return contents().value(hive, key, name);
+    return read([&](const RegTree &t) { return t.value(hive, key, name); });
 }
 
 template <typename Change> bool Registry::update(Change change)
@@ -261,18 +348,30 @@ template <typename Change> bool Registry::update(Change change)
     if (!lock.held())
         return false;
     ReadResult r = readFile(path_);
-    if (r.state == FileState::Unreadable || (r.state == FileState::Corrupt && !setAside(path_)))
+    if (r.state == FileState::Unreadable) {
+        noteUnreadable(path_, r.why);
+        return false;
+    }
+    if (r.state == FileState::Corrupt && !setAside(path_))
         return false;
     RegTree tree = r.state == FileState::Ok ? std::move(r.tree) : RegTree{};
-    const RegTree before = tree;
-    if (!change(tree))
+    bool changed = change(tree);
+    if (tree.broken()) {
+        // The key to change stands in lines that are no registry lines.
+        if (!setAside(path_))
+            return false;
+        tree = RegTree{};
+        changed = change(tree);
+    }
+    if (!changed)
         return false;
-    if (tree == before)
+    if (!tree.modified())
         return true;
-    if (!writeAtomically(path_, formatRegFile(tree)))
+    const QByteArray bytes = formatRegFile(tree);
+    if (!writeAtomically(path_, bytes))
         return false;
     if (const auto stamp = fileStamp(path_))
-        readCache().remember(path_, *stamp, tree); // still under the lock: the file is ours
+        readCache().wrote(path_, *stamp, bytes); // still under the lock: the file is ours
     return true;
 }
 

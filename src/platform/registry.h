@@ -7,8 +7,11 @@
 // over it). Two programs that write at once therefore lose nothing of each
 // other's values, and a crash or a full disk leaves the previous file as it
 // was. Reads see the file as it stands; a file that has not changed since
-// it was last read is not parsed again. A file that cannot be parsed is
-// moved aside (never overwritten) and the registry starts empty.
+// it was last read is not read again, and only the keys asked for are
+// looked at (regfile.h). A file that cannot be parsed, or whose key asked
+// for turns out not to be, is moved aside (never overwritten) and the
+// registry starts empty; one that cannot be read at all is left alone,
+// with a line in the log (tunewell.settings).
 #include "platform/regfile.h"
 
 namespace tw {
@@ -35,11 +38,18 @@ public:
     // regular file, its folder cannot be made or written), says so in one
     // line on standard error, once per file, and answers false.
     bool warnIfUnwritable() const;
+    // Whether a write could be kept now: the folder (made if need be) takes
+    // a file of the registry's size beside it, and the registry's name is
+    // free or a regular file. Leaves nothing behind.
+    bool canSave() const;
 
     // Every write is on disk when it returns; kept for callers that flush.
     bool flush() const { return true; }
 
 private:
+    // What read answers from the file, which is set aside when the part
+    // read turns out to be no registry text.
+    template <typename Read> auto read(Read ask) const;
     template <typename Change> bool update(Change change);
 
     QString path_;

@@ -20,8 +20,7 @@ void OptionsLogic::Load(const std::function<void(const OptionsView &)> &fill)
     PlayerState &st = app_.st;
     loading_ = true;
     OptionsView view;
-    // The drive verb alone decides the box.
-    view.contextMenu = GetRegValue(HKEY_CLASSES_ROOT, regkeys::kDriveVerbCommand, regkeys::kDefaultValue) != kNotFound;
+    view.contextMenu = VerbsSet();
     st.WallpaperStyleOpt = readStoredNumber(regkeys::kStyleOption);
     view.styleButton = styleButtonOf(st.WallpaperStyleOpt);
     st.SavedTop = readStoredNumber(regkeys::kTop);
@@ -36,42 +35,57 @@ void OptionsLogic::Load(const std::function<void(const OptionsView &)> &fill)
     loading_ = false;
 }
 
-void OptionsLogic::ChkRclickClick(bool checked)
+bool OptionsLogic::ChkRclickClick(bool checked)
 {
     if (loading_)
-        return;
-    if (checked)
-        SetVerbs(app_.programPath);
-    else
-        RemoveVerbs();
+        return checked;
+    if (checked ? SetVerbs(app_.programPath) : RemoveVerbs(app_.programPath))
+        return checked;
+    cannotSave();
+    return VerbsSet();
 }
 
-void OptionsLogic::ChkSaveClick(bool checked)
+bool OptionsLogic::ChkSaveClick(bool checked)
 {
     if (loading_)
-        return;
-    // Written at exit, not now.
+        return checked;
+    // Written at exit, not now; whether it can be is known now.
+    if (checked != app_.st.RememberPos && !RegistryCanSave()) {
+        cannotSave();
+        return app_.st.RememberPos;
+    }
     app_.st.RememberPos = checked;
+    return checked;
 }
 
-void OptionsLogic::OptStyleClick(int index)
+int OptionsLogic::OptStyleClick(int index)
 {
     if (loading_)
-        return;
+        return index;
     const int option = index - 1;
     SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kStyleOption, REG_SZ, option);
+    if (readStoredNumber(regkeys::kStyleOption) != option) {
+        cannotSave();
+        return styleButtonOf(app_.st.WallpaperStyleOpt);
+    }
     app_.st.WallpaperStyleOpt = option;
     // The desktop takes the new style at once while the album wallpaper is on.
     WallpaperStyleChanged(app_);
+    return index;
 }
 
-void OptionsLogic::ReplayGainClick(int mode)
+int OptionsLogic::ReplayGainClick(int mode)
 {
     if (loading_)
-        return;
+        return mode;
     SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kReplayGain, REG_SZ, mode);
+    if (storedReplayGainMode() != mode) {
+        cannotSave();
+        return app_.st.ReplayGainMode;
+    }
     // Heard at once, on the track that plays.
     setReplayGainMode(app_, mode);
+    return mode;
 }
 
 void OptionsLogic::Command1Click()
@@ -81,8 +95,20 @@ void OptionsLogic::Command1Click()
     OptStyleClick(0);
     DeleteRegKey(HKEY_LOCAL_MACHINE, regkeys::kAppKeyToDelete);
     setReplayGainMode(app_, storedReplayGainMode()); // the default again
-    RemoveVerbs();
+    const bool verbsGone = RemoveVerbs(app_.programPath);
+    if (!verbsGone || Registry().openKey(HKEY_LOCAL_MACHINE, regkeys::kAppKeyToDelete))
+        cannotSave();
     // RememberPos stays: the next exit writes "Top" and "Left" again.
+}
+
+void OptionsLogic::cannotSave()
+{
+    PlayerState &st = app_.st;
+    if (st.UnsavedSettingsTold)
+        return;
+    st.UnsavedSettingsTold = true;
+    app_.ui.messageBox(QStringLiteral("设置无法保存,请检查设置文件夹能否写入、磁盘是否已满!"),
+                       MessageIcon::Information);
 }
 
 QString regSetupRefusal(const QString &programPath)

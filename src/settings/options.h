@@ -32,15 +32,20 @@ public:
     // sets off are ignored, so that opening the dialog writes nothing.
     void Load(const std::function<void(const OptionsView &)> &fill);
 
-    void ChkRclickClick(bool checked);
-    void ChkSaveClick(bool checked);
-    void OptStyleClick(int index);
+    // Each click answers what its control shows afterwards: what was asked
+    // for, or, when that cannot be saved, what is stored (and the user is
+    // told, once, that settings cannot be saved).
+    bool ChkRclickClick(bool checked);
+    bool ChkSaveClick(bool checked);
+    int OptStyleClick(int index);
     // The album-loudness choice: 0 off, 1 track gain, 2 album gain.
-    void ReplayGainClick(int mode);
+    int ReplayGainClick(int mode);
     // Restores every default; the dialog closes afterwards.
     void Command1Click();
 
 private:
+    void cannotSave();
+
     App &app_;
     bool loading_ = false; // set while Load fills the controls
 };

@@ -48,6 +48,16 @@ void SetRegValue(Hive hive, const QString &key, const QString &name, quint32 typ
 
 void WarnIfRegistryUnwritable() { Registry().warnIfUnwritable(); }
 
+bool RegistryCanSave() { return Registry().canSave(); }
+
+std::optional<QString> GetRegText(Hive hive, const QString &key, const QString &name)
+{
+    const auto v = Registry().queryValue(hive, key, name);
+    if (!v || v->type != REG_SZ)
+        return std::nullopt;
+    return v->toText();
+}
+
 QString GetRegValue(Hive hive, const QString &key, const QString &name)
 {
     const auto v = Registry().queryValue(hive, key, name);

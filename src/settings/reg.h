@@ -6,6 +6,8 @@
 
 #include <QVariant>
 
+#include <optional>
+
 namespace tw {
 
 // What GetRegValue answers for a value it cannot read; callers compare with it.
@@ -24,9 +26,17 @@ void SetRegValue(Hive hive, const QString &key, const QString &name, quint32 typ
 // or value is missing or the value is longer than 2048 bytes.
 QString GetRegValue(Hive hive, const QString &key, const QString &name);
 
+// A text value of any length (for the program's own records, which may be
+// longer than GetRegValue reads); nothing when it is missing or no text.
+std::optional<QString> GetRegText(Hive hive, const QString &key, const QString &name);
+
 // One line on standard error at start-up when the registry can keep
 // nothing (its file is a folder, its folder cannot be written), so that a
 // user learns why settings do not persist. Reports nothing otherwise.
 void WarnIfRegistryUnwritable();
+
+// Whether a write to the registry can be kept now: its folder takes a new
+// file of the registry's size (not when it is read-only or the disk is full).
+bool RegistryCanSave();
 
 } // namespace tw

@@ -20,6 +20,14 @@ inline const QString kWallpaper = QStringLiteral("Wallpaper");
 inline const QString kWallpaperStyle = QStringLiteral("WallpaperStyle");
 inline const QString kTileWallpaper = QStringLiteral("TileWallpaper");
 
+// HKEY_CURRENT_USER: while the album wallpaper may be on the desktop, the
+// user's own wallpaper (the desktop values above as found at start, and
+// each desktop's own setting), so that a run that ends without putting it
+// back (a kill) is undone at the next start. Deleted once it is back.
+inline const QString kUserWallpaperKey = QStringLiteral("Software\\Harwick\\Tunewell\\AlbumWallpaper\\");
+inline const QString kUserWallpaperKeyToDelete = QStringLiteral("Software\\Harwick\\Tunewell\\AlbumWallpaper");
+inline const QString kUserWallpaperJournal = QStringLiteral("UserWallpaper"); // JSON text
+
 // HKEY_CLASSES_ROOT: the context-menu verbs on drives and folders. Their
 // command line is the key's default value; delete the command key first.
 inline const QString kDriveVerbCommand = QStringLiteral("Drive\\shell\\Tunewell\\command");

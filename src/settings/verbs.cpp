@@ -4,7 +4,27 @@
 #include "settings/reg.h"
 #include "settings/regkeys.h"
 
+
 namespace tw {
+namespace {
+
+void deleteVerbKeys()
+{
+    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDriveVerbCommand);
+    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDriveVerb);
+    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerbCommand);
+    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerb);
+}
+
+void writeVerbKeys(const QString &command)
+{
+    SetRegValue(HKEY_CLASSES_ROOT, regkeys::kDriveVerbCommand, regkeys::kDefaultValue, REG_SZ, command);
+    SetRegValue(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerbCommand, regkeys::kDefaultValue, REG_SZ, command);
+}
+
+QString verb(const QString &commandKey) { return GetRegValue(HKEY_CLASSES_ROOT, commandKey, regkeys::kDefaultValue); }
+
+} // namespace
 
 QString verbCommandLine(const QString &programPath)
 {
@@ -13,21 +33,29 @@ QString verbCommandLine(const QString &programPath)
     return programPath + QStringLiteral(" %1");
 }
 
-void SetVerbs(const QString &programPath)
+bool VerbsSet() { return verb(regkeys::kDriveVerbCommand) != kNotFound; }
+
+bool SetVerbs(const QString &programPath)
 {
     const QString command = verbCommandLine(programPath);
-    SetRegValue(HKEY_CLASSES_ROOT, regkeys::kDriveVerbCommand, regkeys::kDefaultValue, REG_SZ, command);
-    SetRegValue(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerbCommand, regkeys::kDefaultValue, REG_SZ, command);
-    offerForFolders(programPath);
+    writeVerbKeys(command);
+    if (verb(regkeys::kDriveVerbCommand) == command && verb(regkeys::kDirectoryVerbCommand) == command
+        && offerForFolders(programPath))
+        return true;
+    deleteVerbKeys();
+    withdrawFromFolders();
+    return false;
 }
 
-void RemoveVerbs()
+bool RemoveVerbs(const QString &programPath)
 {
-    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDriveVerbCommand);
-    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDriveVerb);
-    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerbCommand);
-    DeleteRegKey(HKEY_CLASSES_ROOT, regkeys::kDirectoryVerb);
-    withdrawFromFolders();
+    deleteVerbKeys();
+    if (VerbsSet() || verb(regkeys::kDirectoryVerbCommand) != kNotFound)
+        return false;
+    if (withdrawFromFolders())
+        return true;
+    writeVerbKeys(verbCommandLine(programPath)); // the offer stays, and so do the verbs
+    return false;
 }
 
 } // namespace tw

@@ -28,32 +28,12 @@ const QString kProgram = QStringLiteral(TW_BINARY_DIR "/src/tunewell");
 
 // Each test program gets a session bus of its own, so that players started
 // by other tests running beside it on the shared bus never answer here.
-class PrivateBus : public ::testing::Environment {
-public:
-    static QString address;
-
-    void SetUp() override
-    {
-        tw::test::ensureGuiApp();
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            return; // no bus at all: the tests skip
-        bus_ = std::make_unique<tw::test::PrivateBus>();
-        address = bus_->address();
-        // Before anything in this process opens the session bus.
-        if (!address.isEmpty())
-            qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-    }
-    void TearDown() override { bus_.reset(); }
-
-private:
-    std::unique_ptr<tw::test::PrivateBus> bus_;
-};
-QString PrivateBus::address;
-[[maybe_unused]] const auto *const kBusEnvironment = ::testing::AddGlobalTestEnvironment(new PrivateBus);
+[[maybe_unused]] const auto *const kBusEnvironment =
+    ::testing::AddGlobalTestEnvironment(new tw::test::PrivateSessionBus);
 
 QString skipReason()
 {
-    if (PrivateBus::address.isEmpty())
+    if (tw::test::PrivateSessionBus::address().isEmpty())
         return QStringLiteral("needs the session bus that ./test.sh starts, and dbus-daemon");
     if (QStandardPaths::findExecutable(QStringLiteral("playerctl")).isEmpty())
         return QStringLiteral("needs playerctl");

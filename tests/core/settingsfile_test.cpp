@@ -2,12 +2,14 @@
 
 #include "platform/fileattr.h"
 #include "platform/paths.h"
+#include "support/logcapture.h"
 #include "support/rawnames.h"
 #include "support/mp3gen.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -64,6 +66,38 @@ TEST(SettingsFile, ItemsInOrderQuotesAndBlanks)
     EXPECT_EQ(*items, (QStringList{"Wallpaper=True", "Randomise=True", "randomise=True", "Randomise = True",
                                    "Wallpaper=True", QString::fromUtf8("\x01\xff binary")}));
     EXPECT_FALSE(readSettingsItems(dir.filePath("missing.twl")).has_value());
+}
+
+// A file far beyond any settings file (sparse, so it costs no disk) is
+// refused at once with a line in the log, whatever it ends with; one just
+// under the cap is read as usual.
+TEST(SettingsFile, AFileBeyondTheCapIsRefusedWithALogLine)
+{
+    QTemporaryDir dir;
+    const struct {
+        qint64 size;
+        bool read;
+    } cases[] = {{kMaxSettingsFileBytes, true}, {kMaxSettingsFileBytes + 1, false}, {8LL << 30, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        const QString path = dir.filePath(QStringLiteral("%1/tunewell.twl").arg(c.size));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray last = "\nMiniBar=True";
+        ASSERT_TRUE(f.resize(c.size - last.size()) && f.seek(c.size - last.size()) && f.write(last) == last.size());
+        f.close();
+        const test::LogCapture log("tunewell.settings");
+        const auto items = readSettingsItems(path);
+        ASSERT_EQ(items.has_value(), c.read);
+        if (c.read) {
+            EXPECT_EQ(items->last(), "MiniBar=True");
+            EXPECT_TRUE(log.lines().isEmpty()) << log.text().toStdString();
+        } else {
+            EXPECT_EQ(log.lines().size(), 1) << log.text().toStdString();
+            EXPECT_TRUE(log.text().contains(path) && log.text().contains("too large")) << log.text().toStdString();
+        }
+    }
 }
 
 // A settings file that cannot be read is reported (start-up shows "error ").

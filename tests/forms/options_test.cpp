@@ -26,6 +26,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
 using namespace tw;
 using namespace tw::regkeys;
 
@@ -342,6 +346,71 @@ TEST_F(OptionsTest, LoudnessChoiceIsStoredAndTakesEffect)
     EXPECT_TRUE(test::waitFor([&] { return watch.isNull(); }, 3000));
     EXPECT_EQ(stored(kReplayGain), kNotFound);
     EXPECT_EQ(app->st.ReplayGainMode, 2);
+}
+
+// With a configuration folder that cannot be written, or a full disk, a
+// click that cannot be saved is taken back at once and the user is told,
+// once; the folder entry is not written for verbs the registry lacks.
+TEST_F(OptionsTest, SettingsThatCannotBeSavedSaySoAndTheDialogShowsWhatIsStored)
+{
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const QString blocked = config.filePath("blocked");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    ASSERT_TRUE(test::writeFile(blocked + "/tunewell", "a file where the folder should be"));
+    const struct {
+        const char *what;
+        std::function<void()> spoil, mend;
+    } cases[] = {
+        {"a configuration folder that cannot be written", [&] { qputenv("XDG_CONFIG_HOME", blocked.toUtf8()); },
+         [&] { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }},
+        // A limit on the size of files fails writes as a full disk does.
+        {"a full disk",
+         [&] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit none = before;
+             none.rlim_cur = 0;
+             ::setrlimit(RLIMIT_FSIZE, &none);
+         },
+         [&] { ::setrlimit(RLIMIT_FSIZE, &before); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        app->st.UnsavedSettingsTold = false;
+        Options *d = open();
+        ASSERT_TRUE(d);
+        c.spoil();
+        click(d, d->chkRclick());
+        click(d, d->optStyle(3));
+        click(d, d->chkSave());
+        c.mend();
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages[0].startsWith("设置无法保存")) << messages[0].toStdString();
+        // Each control shows what is stored, and the session acts on that.
+        EXPECT_FALSE(d->chkRclick()->isChecked());
+        EXPECT_EQ(checkedStyle(d), 0);
+        EXPECT_FALSE(d->chkSave()->isChecked());
+        EXPECT_EQ(app->st.WallpaperStyleOpt, -1);
+        EXPECT_FALSE(app->st.RememberPos);
+        EXPECT_FALSE(QFile::exists(folderEntryPath()));
+        EXPECT_EQ(verb(kDriveVerbCommand), kNotFound);
+        d->close();
+        // Opened again, it shows the same.
+        d = open();
+        ASSERT_TRUE(d);
+        EXPECT_FALSE(d->chkRclick()->isChecked());
+        EXPECT_EQ(checkedStyle(d), 0);
+        EXPECT_FALSE(d->chkSave()->isChecked());
+        d->close();
+    }
+    // Where the settings can be saved again, the clicks are kept.
+    Options *d = open();
+    ASSERT_TRUE(d);
+    click(d, d->chkRclick());
+    EXPECT_TRUE(d->chkRclick()->isChecked());
+    EXPECT_TRUE(QFile::exists(folderEntryPath()));
+    EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(OptionsTest, CloseButtonAndOneDialogAtATime)

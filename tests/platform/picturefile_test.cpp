@@ -1,5 +1,6 @@
 #include "platform/picturefile.h"
 
+#include "support/images.h"
 #include "support/qtapp.h"
 
 #include <QDir>
@@ -50,6 +51,14 @@ QByteArray bitmapHeader(qint32 width, qint32 height)
     return h;
 }
 
+// twoColours as a GIF on a logical screen of its own size, or of another.
+QByteArray twoColourGif(QSize frame, QSize screen = {})
+{
+    const QRgb palette[4] = {qRgb(200, 0, 0), qRgb(0, 0, 200), 0, 0};
+    return test::gifPicture(screen.isValid() ? screen : frame, QRect(QPoint(0, 0), frame), palette,
+                            [w = frame.width()](int x, int) { return x < w / 2 ? 0 : 1; });
+}
+
 } // namespace
 
 TEST(PictureFile, OnlyRealPicturesWithinTheLimitsLoad)
@@ -73,6 +82,32 @@ TEST(PictureFile, OnlyRealPicturesWithinTheLimitsLoad)
          [](const QString &p) { return twoColours(40, 30).save(p, "BMP"); },
          {1024, 1024},
          {40, 30}},
+        {"GIF",
+         [](const QString &p) {
+             return writeBytes(p, twoColourGif({40, 30}));
+         },
+         {},
+         {40, 30}},
+        {"large GIF decoded to fit",
+         [](const QString &p) {
+             return writeBytes(p, twoColourGif({600, 200}));
+         },
+         {300, 300},
+         {300, 100}},
+        // 63 bytes that would decode to 32767 x 1440 pixels (180 MB), and a
+        // window of that size as a skin's plate.
+        {"GIF whose logical screen is far larger than its frame",
+         [](const QString &p) {
+             return writeBytes(p, twoColourGif({1, 1}, {32767, 1440}));
+         },
+         {1024, 1024},
+         {}},
+        {"a drawing named like a picture",
+         [](const QString &p) {
+             return writeBytes(p, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"/>");
+         },
+         {},
+         {}},
         {"text named like a picture", [](const QString &p) { return writeBytes(p, "not a picture at all\n"); }, {}, {}},
         {"empty file", [](const QString &p) { return writeBytes(p, {}); }, {}, {}},
         {"20000 x 20000 header without pixels",

@@ -1,7 +1,10 @@
 #include "platform/registry.h"
 
+#include "support/logcapture.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -185,7 +188,9 @@ TEST(RegFile, TellsOursFromEverythingElse)
         {"hello world\n", false},
         {"[settings]\nvolume=3\n", false},
         {QByteArray("\x00\x01\x02\xff\xfe\x00", 6), false},
-        {h + "\"x\"=\"\xff\xfe\"\n", false}, // not UTF-8
+        {h + "\"x\"=\"\xff\xfe\"\n", false},     // not UTF-8
+        {QByteArray("\xFF\xFE\x00", 3), false},  // half a UTF-16 character
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" + h, false}, // a second byte-order mark before the first line
         {h + "\"x\"=\"unterminated\n", false},
         {h + "\"x\"=\"a\\q\"\n", false}, // unknown escape
         {h + "\"x\"=\"y\" trailing\n", false},
@@ -204,8 +209,13 @@ TEST(RegFile, TellsOursFromEverythingElse)
         {kHeader + "\n[-HKEY_CURRENT_USER]\n", false},                 // a hive stays
         {kHeader + "\n[HKEY_CURRENT_USER\\A\\\\B]\n", false},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(parseRegFile(c.text).has_value(), c.ours) << c.text.toStdString();
+    // Key A's lines are looked at when it is read.
+    for (const auto &c : cases) {
+        auto tree = parseRegFile(c.text);
+        if (tree)
+            tree->value(HKEY_CURRENT_USER, "A", "x");
+        EXPECT_EQ(tree && !tree->broken(), c.ours) << c.text.toStdString();
+    }
 }
 
 TEST(RegFile, DeletionLinesApplyAndCommentsStay)
@@ -238,15 +248,115 @@ TEST(RegFile, DeletionLinesApplyAndCommentsStay)
     EXPECT_FALSE(tree->hasKey(HKEY_CURRENT_USER, "Old"));
     EXPECT_EQ(tree->value(HKEY_CURRENT_USER, "Kept", "z"), RegValue::dword(1));
 
-    // Written again: the deletions are done, the comments keep their places.
+    // Written again as it was; once a key is changed, its deletions are
+    // done and its comments keep their places, and the rest stays as it was.
+    EXPECT_EQ(formatRegFile(*tree), text);
+    RegTree changed = *tree;
+    ASSERT_TRUE(changed.setValue(HKEY_LOCAL_MACHINE, app, "Top", RegValue::text("1600")));
+    const QByteArray out = formatRegFile(changed);
+    EXPECT_TRUE(out.contains("; my settings\r\n[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                             "\"Top\"=\"1600\"\r\n; the old style, gone\r\n\"Left\"=\"3000\"\r\n["))
+        << out.constData();
+    EXPECT_TRUE(out.endsWith("[HKEY_CURRENT_USER\\Kept]\r\n\"z\"=dword:00000001\r\n; the end\r\n")) << out.constData();
+    EXPECT_FALSE(out.contains("Gone") || out.contains("gone\"") || out.contains("Never")) << out.constData();
+    const auto again = parseRegFile(out);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->value(HKEY_LOCAL_MACHINE, app, "Top"), RegValue::text("1600"));
+    EXPECT_FALSE(again->hasKey(HKEY_CURRENT_USER, "Old"));
+    EXPECT_EQ(formatRegFile(*again), out);
+}
+
+// What the program does not change is written back as it stands: the
+// other keys' spelling, spacing, line ends and comments, the format's
+// deletion lines, even lines of keys it never reads that are no registry
+// lines; a value changed keeps its place and the lines around it.
+TEST(RegFile, WhatIsNotChangedIsWrittenBackAsItStands)
+{
+    const QByteArray text = "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
+                            "; by hand\r\n"
+                            "[hkey_current_user\\Software\\Other]\r\n"
+                            "\"Style\" = dword:0000002A\r\n"
+                            "\"List\"=hex(7):41,00,\\\r\n"
+                            "    00,00\r\n"
+                            "\r\n\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Unread]\r\n"
+                            "this line is no registry line\r\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                            "\"Left\"=\"3000\"\r\n"
+                            "; where it was\r\n"
+                            "\"Top\"  =  \"1500\"\r\n"
+                            "\"WallpaperStyle\"=\"2\"\r\n"
+                            "[-HKEY_CURRENT_USER\\Gone]\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Other\\Sub]\r\n"
+                            "@=\"x\"";
+    auto tree = parseRegFile(text);
+    ASSERT_TRUE(tree);
+    const QString app = "Software\\Harwick\\Tunewell";
+    ASSERT_TRUE(tree->setValue(HKEY_LOCAL_MACHINE, app, "Top", RegValue::text("1600")));
+    ASSERT_TRUE(tree->setValue(HKEY_LOCAL_MACHINE, app, "Left", RegValue::text("3000"))); // no change
+    EXPECT_FALSE(tree->broken());
+    QByteArray expected = text;
+    expected.replace("\"Top\"  =  \"1500\"", "\"Top\"=\"1600\"");
+    EXPECT_EQ(formatRegFile(*tree), expected);
+
+    // A key made here goes after the rest, the rest unchanged.
+    ASSERT_TRUE(tree->setValue(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Wallpaper", RegValue::text("/p.bmp")));
     const QByteArray out = formatRegFile(*tree);
-    EXPECT_TRUE(out.contains("; my settings\n[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\n")) << out.constData();
-    EXPECT_TRUE(out.contains("\"Top\"=\"1500\"\n; the old style, gone\n\"Left\"=\"3000\"\n")) << out.constData();
-    EXPECT_TRUE(out.endsWith("; the end\n")) << out.constData();
-    EXPECT_FALSE(out.contains("=-"));
-    EXPECT_FALSE(out.contains("Old"));
-    EXPECT_EQ(parseRegFile(out), tree);
-    EXPECT_EQ(formatRegFile(*parseRegFile(out)), out);
+    EXPECT_TRUE(out.startsWith(expected
+                               + "\r\n\r\n[HKEY_CURRENT_USER\\Control Panel]\r\n\r\n"
+                                 "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
+                                 "\"Wallpaper\"=\"/p.bmp\"\r\n"))
+        << out.constData();
+    const auto again = parseRegFile(out);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->value(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Wallpaper"), RegValue::text("/p.bmp"));
+    EXPECT_EQ(again->value(HKEY_LOCAL_MACHINE, app, "Top"), RegValue::text("1600"));
+    EXPECT_EQ(again->value(HKEY_CURRENT_USER, "Software\\Other\\Sub", ""), RegValue::text("x"));
+    EXPECT_EQ(again->value(HKEY_CURRENT_USER, "Software\\Other", "style"), RegValue::dword(42));
+}
+
+// The other system allows any UTF-16 in a name, a lone half of a surrogate
+// pair too, and its registry editor writes UTF-16. Such a name is kept
+// exactly: the file stays UTF-16 and names the same key after a write.
+TEST(RegFile, ANameWithALoneSurrogateHalfIsKeptExactly)
+{
+    const QString odd = QStringLiteral("Software\\odd") + QChar(0xD800) + QStringLiteral("name");
+    const QString oddValue = QStringLiteral("v") + QChar(0xDC01);
+    const QString wide = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" + odd + "]\r\n\"" + oddValue
+                         + "\"=\"1\"\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
+                         + "\"Top\"=\"1500\"\r\n";
+    const auto utf16 = [](const QString &t) {
+        QByteArray b("\xFF\xFE");
+        for (QChar c : t)
+            b += char(c.unicode() & 0xff), b += char(c.unicode() >> 8);
+        return b;
+    };
+    auto tree = parseRegFile(utf16(wide));
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(tree->setValue(HKEY_LOCAL_MACHINE, "Software\\Harwick\\Tunewell", "Top", RegValue::text("1600")));
+    QString expected = wide;
+    expected.replace("1500", "1600");
+    EXPECT_EQ(formatRegFile(*tree), utf16(expected));
+
+    // The key itself changed: still the same key.
+    ASSERT_TRUE(tree->setValue(HKEY_CURRENT_USER, odd, "w", RegValue::text("2")));
+    auto again = parseRegFile(formatRegFile(*tree));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->value(HKEY_CURRENT_USER, odd, oddValue), RegValue::text("1"));
+    EXPECT_EQ(again->value(HKEY_CURRENT_USER, odd, "w"), RegValue::text("2"));
+    EXPECT_FALSE(again->hasKey(HKEY_CURRENT_USER, "Software\\odd?name"));
+
+    // Made by the program in a UTF-8 file: the file turns UTF-16 rather
+    // than lose the name.
+    auto plain = parseRegFile("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"y\"\n");
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(plain->createKey(HKEY_CURRENT_USER, odd));
+    const QByteArray written = formatRegFile(*plain);
+    EXPECT_TRUE(written.startsWith("\xFF\xFE"));
+    again = parseRegFile(written);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->hasKey(HKEY_CURRENT_USER, odd));
+    EXPECT_EQ(again->value(HKEY_CURRENT_USER, "A", "x"), RegValue::text("y"));
 }
 
 TEST_F(RegistryTest, AWriteKeepsWhatTheUserHadAroundADeletionLine)
@@ -262,7 +372,7 @@ TEST_F(RegistryTest, AWriteKeepsWhatTheUserHadAroundADeletionLine)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(asideFiles().isEmpty());
     const QByteArray after = readAll(m_path);
-    EXPECT_TRUE(after.contains("; placed by hand\n\"Top\"=\"1500\"\n")) << after.constData();
+    EXPECT_TRUE(after.contains("; placed by hand\r\n\"Top\"=\"1500\"\r\n")) << after.constData();
     EXPECT_TRUE(after.contains("\"Left\"=\"3000\"")) << after.constData();
 }
 
@@ -457,6 +567,42 @@ TEST_F(RegistryTest, UnreadableFileFoundByAWriterIsKeptAsideToo)
     ASSERT_EQ(asideFiles().size(), 1);
     EXPECT_EQ(readAll(m_dir.path() + "/tunewell/" + asideFiles()[0]), "not a registry");
     EXPECT_TRUE(parseRegFile(readAll(m_path)));
+}
+
+// A file that is there but cannot be read at all is left alone: settings
+// start empty, nothing is written over it, and the log says why, once.
+TEST_F(RegistryTest, AFileThatCannotBeReadIsLeftAloneWithALineInTheLog)
+{
+    // A folder of that name.
+    ASSERT_TRUE(QDir().mkpath(m_path));
+    {
+        const test::LogCapture log("tunewell.settings");
+        Registry reg;
+        EXPECT_FALSE(reg.queryValue(HKEY_CURRENT_USER, "A", "x"));
+        EXPECT_FALSE(reg.setValue(HKEY_CURRENT_USER, "A", "x", RegValue::text("y")));
+        EXPECT_FALSE(reg.queryValue(HKEY_CURRENT_USER, "A", "y"));
+        ASSERT_EQ(log.lines().size(), 1) << log.text().toStdString();
+        EXPECT_TRUE(log.text().contains(m_path) && log.text().contains("a folder")) << log.text().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(m_path).isDir());
+    EXPECT_TRUE(asideFiles().isEmpty());
+    ASSERT_TRUE(QDir(m_path).removeRecursively());
+
+    // A file its user may not read (another file: each is told of once);
+    // root reads everything, so the reading runs as an ordinary user.
+    const QString locked = m_dir.path() + "/tunewell/locked.reg";
+    ASSERT_TRUE(writeAll(locked, kHeader + "\n\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"y\"\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0600), 0);
+    const bool logged = inChild([&] {
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            return false;
+        const test::LogCapture log("tunewell.settings");
+        const bool empty = !Registry(locked).queryValue(HKEY_CURRENT_USER, "A", "x");
+        return empty && log.lines().size() == 1 && log.text().contains("permission", Qt::CaseInsensitive);
+    });
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(asideFiles().isEmpty());
 }
 
 TEST_F(RegistryTest, EmptyFileIsAnEmptyRegistry)

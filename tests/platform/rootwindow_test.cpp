@@ -5,6 +5,7 @@
 #include "support/rootwindow.h"
 
 #include <QDir>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -140,4 +141,28 @@ TEST_F(RootWindowTest, AFileThatCannotBeLoadedChangesNothing)
     EXPECT_EQ(test::rootPixmapProperty(), users);
     EXPECT_TRUE(root.restore());
     EXPECT_EQ(test::rootPixmapProperty(), users);
+}
+
+// A later run puts back what a run that ended without restoring noted,
+// unless the root shows another picture by then; either way the user's
+// pixmap is never freed.
+TEST_F(RootWindowTest, AJournalPutsBackWhatTheRootStillShowsOfThatRun)
+{
+    for (const bool changedSince : {false, true}) {
+        SCOPED_TRACE(changedSince ? "another picture set since" : "the run's picture still shown");
+        const std::uint32_t users = test::putRootBackground(qRgb(0, 160, 0));
+        QJsonObject journal;
+        {
+            RootWindowWallpaper killed; // its process ends without restore()
+            killed.remember();
+            ASSERT_TRUE(killed.set(picture, WallpaperStyle::Stretched));
+            journal = killed.journal();
+        }
+        const std::uint32_t since = changedSince ? test::putRootBackground(qRgb(0, 0, 160)) : 0;
+        RootWindowWallpaper next;
+        EXPECT_TRUE(next.recover(journal));
+        EXPECT_EQ(test::rootPixmapProperty(), changedSince ? since : users);
+        EXPECT_TRUE(test::pixmapExists(users));
+        test::clearRootBackground();
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "support/qtapp.h"
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -59,4 +60,35 @@ TEST(XfceBackdrop, EveryMonitorAndWorkspaceTakesThePictureAndGetsItsOwnBack)
     EXPECT_EQ(xfconf({"-p", kA + "image-style"}), "5");
     EXPECT_EQ(xfconf({"-p", kB + "last-image"}), "/home/ann/sea.jpg");
     EXPECT_EQ(xfconf({"-p", kB + "image-style"}), "<none>");
+}
+
+// A later run puts back what a run that ended without restoring noted,
+// unless the user has chosen another picture since.
+TEST(XfceBackdrop, AJournalPutsBackWhatStillShowsThatRunsPicture)
+{
+    test::ensureCoreApp();
+    if (QStandardPaths::findExecutable(QStringLiteral("xfconf-query")).isEmpty()
+        || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "needs xfconf and the session bus that scripts/test-env starts";
+    for (const bool changedSince : {false, true}) {
+        SCOPED_TRACE(changedSince ? "another picture chosen since" : "the run's picture still shown");
+        xfconf({"-p", kA + "last-image", "-n", "-t", "string", "-s", "/home/ann/sea.jpg"});
+        xfconf({"-p", kA + "image-style", "-n", "-t", "int", "-s", "5"});
+        QJsonObject journal;
+        {
+            XfceBackdrop killed; // its process ends without restore()
+            killed.remember();
+            ASSERT_TRUE(killed.set(QStringLiteral("/music/Jazz/front.bmp"), WallpaperStyle::Tiled));
+            journal = killed.journal();
+        }
+        if (changedSince)
+            xfconf({"-p", kA + "last-image", "-s", "/home/ann/forest.jpg"});
+        XfceBackdrop next;
+        EXPECT_TRUE(next.recover(journal));
+        EXPECT_EQ(xfconf({"-p", kA + "last-image"}), changedSince ? "/home/ann/forest.jpg" : "/home/ann/sea.jpg");
+        EXPECT_EQ(xfconf({"-p", kA + "image-style"}), changedSince ? "2" : "5");
+    }
+    for (const QString &w : {kA, kB})
+        for (const char *p : {"last-image", "image-style"})
+            xfconf({"-p", w + p, "-r"});
 }

@@ -3,6 +3,8 @@
 #include "skin/faces.h"
 #include "skin/skin.h"
 #include "skin/transblit.h"
+#include "support/images.h"
+#include "support/logcapture.h"
 #include "support/mp3gen.h"
 #include "support/qtapp.h"
 
@@ -26,12 +28,7 @@ namespace {
 
 void app() { test::ensureGuiApp(); }
 
-QImage solid(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
+using test::solid;
 
 void expectSameSkin(const Skin &a, const Skin &b)
 {
@@ -170,26 +167,27 @@ TEST(LoadSkin, PipesAndFoldersAreNeverOpened)
 TEST(LoadSkin, ARefusedFileLeavesALineInTheLog)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(test::writeFile(dir.filePath("plate.bmp"), "not a picture at all"));
+    // A GIF of 63 bytes whose logical screen (32767 x 1440) would become the window.
+    const QRgb palette[4] = {};
+    ASSERT_TRUE(test::writeFile(dir.filePath("plate.bmp"),
+                                test::gifPicture({32767, 1440}, {0, 0, 1, 1}, palette, [](int, int) { return 0; })));
+    ASSERT_TRUE(test::writeFile(dir.filePath("rollup.bmp"), "not a picture at all"));
     QDir(dir.path()).mkdir("seekfore.bmp");
-    static QStringList lines;
-    lines.clear();
-    QLoggingCategory::setFilterRules(QStringLiteral("tunewell.skin=true"));
-    const QtMessageHandler before =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
-            if (context.category && QByteArrayView(context.category) == "tunewell.skin")
-                lines << message;
-        });
     Skin skin = defaultSkin();
-    LoadSkin(dir.path(), skin);
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules(QString());
+    QStringList lines;
+    {
+        const test::LogCapture log("tunewell.skin");
+        LoadSkin(dir.path(), skin);
+        lines = log.lines();
+    }
 
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].contains(dir.filePath("plate.bmp")) && lines[0].contains("not a picture"))
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(dir.filePath("plate.bmp")) && lines[0].contains("too many pixels"))
         << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].contains(dir.filePath("seekfore.bmp")) && lines[1].contains("a folder"))
+    EXPECT_TRUE(lines[1].contains(dir.filePath("rollup.bmp")) && lines[1].contains("not a picture"))
         << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(dir.filePath("seekfore.bmp")) && lines[2].contains("a folder"))
+        << lines[2].toStdString();
     expectSameSkin(skin, defaultSkin());
 }
 

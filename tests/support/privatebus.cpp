@@ -1,5 +1,7 @@
 #include "support/privatebus.h"
 
+#include "support/qtapp.h"
+
 namespace tw::test {
 
 PrivateBus::PrivateBus()
@@ -25,5 +27,28 @@ PrivateBus::~PrivateBus()
         daemon_.waitForFinished(5000);
     }
 }
+
+namespace {
+QString &busAddress()
+{
+    static QString address;
+    return address;
+}
+} // namespace
+
+void PrivateSessionBus::SetUp()
+{
+    ensureGuiApp();
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return; // no bus at all: the tests skip
+    bus_ = std::make_unique<PrivateBus>();
+    busAddress() = bus_->address();
+    if (!busAddress().isEmpty())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress().toUtf8());
+}
+
+void PrivateSessionBus::TearDown() { bus_.reset(); }
+
+QString PrivateSessionBus::address() { return busAddress(); }
 
 } // namespace tw::test

@@ -105,6 +105,32 @@ bool DesktopWallpaper::restore()
     return ok;
 }
 
+QJsonObject DesktopWallpaper::journal() const
+{
+    QJsonObject out;
+    for (const auto &b : backends_)
+        if (const QJsonObject j = b->journal(); !j.isEmpty())
+            out.insert(b->name(), j);
+    return out;
+}
+
+bool DesktopWallpaper::changed() const
+{
+    for (const auto &b : backends_)
+        if (b->journal().contains(QStringLiteral("set")))
+            return true;
+    return false;
+}
+
+bool DesktopWallpaper::recover(const QJsonObject &journal)
+{
+    bool ok = true;
+    for (const auto &b : backends_)
+        if (const QJsonValue j = journal.value(b->name()); j.isObject())
+            ok = b->recover(j.toObject()) && ok;
+    return ok;
+}
+
 QStringList DesktopWallpaper::backendNames() const
 {
     QStringList names;

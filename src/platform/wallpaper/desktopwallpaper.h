@@ -37,6 +37,16 @@ public:
     // Puts back exactly what was noted; true when there was nothing to undo.
     bool restore();
 
+    // What a later run needs to put back what was noted, should this run
+    // end without restore() (a kill): each backend's journal by its name.
+    QJsonObject journal() const;
+    // Whether something was set since the note (and not put back).
+    bool changed() const;
+    // In that later run, before anything is noted: puts back what an
+    // earlier run's journal noted, where the desktop still shows what that
+    // run set. True when nothing is left to put back.
+    bool recover(const QJsonObject &journal);
+
     // Which backends serve this desktop, for the log and the tests.
     QStringList backendNames() const;
 

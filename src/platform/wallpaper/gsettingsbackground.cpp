@@ -62,8 +62,28 @@ QByteArray GSettingsBackground::read(const char *key) const
     return out;
 }
 
+bool GSettingsBackground::ownKey(const QByteArray &key) const
+{
+    for (const char *own :
+         {schema_.uriKey, hasDarkKey_ ? schema_.darkUriKey : nullptr, schema_.fileKey, schema_.optionsKey})
+        if (own && key == own)
+            return true;
+    return false;
+}
+
+std::optional<QByteArray> GSettingsBackground::userValue(const char *key) const
+{
+    GVariant *user = g_settings_get_user_value(gs(settings_), key);
+    if (!user)
+        return std::nullopt;
+    const QByteArray value(g_variant_get_string(user, nullptr));
+    g_variant_unref(user);
+    return value;
+}
+
 bool GSettingsBackground::write(const char *key, const QByteArray &value)
 {
+    written_[QByteArray(key)] = value;
     return g_settings_set_string(gs(settings_), key, value.constData());
 }
 
@@ -95,15 +115,8 @@ void GSettingsBackground::remember()
     remembered_.clear();
     for (const char *key :
          {schema_.uriKey, hasDarkKey_ ? schema_.darkUriKey : nullptr, schema_.fileKey, schema_.optionsKey}) {
-        if (!key)
-            continue;
-        GVariant *user = g_settings_get_user_value(gs(settings_), key);
-        std::optional<QByteArray> value;
-        if (user) {
-            value = QByteArray(g_variant_get_string(user, nullptr));
-            g_variant_unref(user);
-        }
-        remembered_[QByteArray(key)] = value;
+        if (key)
+            remembered_[QByteArray(key)] = userValue(key);
     }
 }
 
@@ -135,15 +148,55 @@ bool GSettingsBackground::restore()
     if (!changed_)
         return true;
     changed_ = false;
+    written_.clear();
+    return putBack(remembered_);
+}
+
+bool GSettingsBackground::putBack(const std::map<QByteArray, std::optional<QByteArray>> &note)
+{
     bool ok = true;
-    for (const auto &[key, value] : remembered_) {
+    for (const auto &[key, value] : note) {
         if (value)
-            ok = write(key.constData(), *value) && ok;
+            ok = g_settings_set_string(gs(settings_), key.constData(), value->constData()) && ok;
         else
             g_settings_reset(gs(settings_), key.constData());
     }
     g_settings_sync();
     return ok;
+}
+
+QJsonObject GSettingsBackground::journal() const
+{
+    if (remembered_.empty())
+        return {};
+    QJsonObject before, set;
+    for (const auto &[key, value] : remembered_)
+        before.insert(QString::fromUtf8(key), value ? QJsonValue(QString::fromUtf8(*value)) : QJsonValue());
+    for (const auto &[key, value] : written_)
+        set.insert(QString::fromUtf8(key), QString::fromUtf8(value));
+    QJsonObject out{{QStringLiteral("before"), before}};
+    if (changed_)
+        out.insert(QStringLiteral("set"), set);
+    return out;
+}
+
+bool GSettingsBackground::recover(const QJsonObject &journal)
+{
+    const QJsonObject set = journal.value(QStringLiteral("set")).toObject();
+    for (auto it = set.begin(); it != set.end(); ++it) {
+        const QByteArray key = it.key().toUtf8();
+        if (!ownKey(key) || userValue(key.constData()) != it.value().toString().toUtf8())
+            return true; // not what that run set: the user's choice since
+    }
+    std::map<QByteArray, std::optional<QByteArray>> note;
+    const QJsonObject before = journal.value(QStringLiteral("before")).toObject();
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        const QByteArray key = it.key().toUtf8();
+        if (!ownKey(key))
+            continue; // a journal is text in the registry: only the keys this backend writes
+        note[key] = it.value().isString() ? std::optional(it.value().toString().toUtf8()) : std::nullopt;
+    }
+    return putBack(note);
 }
 
 } // namespace tw

@@ -35,11 +35,19 @@ public:
     void remember() override;
     bool set(const QString &path, WallpaperStyle style) override;
     bool restore() override;
+    QJsonObject journal() const override;
+    bool recover(const QJsonObject &journal) override;
 
 private:
     GSettingsBackground(const BackgroundSchema &schema, void *settings, bool hasDarkKey);
     QByteArray read(const char *key) const;
+    // One of the keys this backend reads and writes (the dark one where the
+    // installed schema has it).
+    bool ownKey(const QByteArray &key) const;
+    // The user's own value of the key; nothing when it has the default.
+    std::optional<QByteArray> userValue(const char *key) const;
     bool write(const char *key, const QByteArray &value);
+    bool putBack(const std::map<QByteArray, std::optional<QByteArray>> &note);
 
     const BackgroundSchema &schema_;
     void *settings_; // GSettings, kept opaque so that GLib's headers stay here
@@ -47,6 +55,7 @@ private:
     bool changed_ = false; // set since the note was taken
     // Each key as the user had it: the value, or nothing for the default.
     std::map<QByteArray, std::optional<QByteArray>> remembered_;
+    std::map<QByteArray, QByteArray> written_; // what was set since
 };
 
 } // namespace tw

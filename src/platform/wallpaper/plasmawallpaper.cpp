@@ -61,6 +61,7 @@ bool PlasmaWallpaper::set(const QString &path, WallpaperStyle)
     if (path.isEmpty())
         return false; // Plasma always shows some wallpaper; the tool cannot take it away
     changed_ = true;
+    set_ = path;
     return runTool(kTool, {path}).has_value();
 }
 
@@ -69,9 +70,30 @@ bool PlasmaWallpaper::restore()
     if (!changed_)
         return true;
     changed_ = false;
+    set_.clear();
     if (before_.isEmpty())
         return false;
     return runTool(kTool, {before_}).has_value();
+}
+
+QJsonObject PlasmaWallpaper::journal() const
+{
+    if (!remembered_)
+        return {};
+    QJsonObject out{{QStringLiteral("before"), before_}};
+    if (changed_)
+        out.insert(QStringLiteral("set"), set_);
+    return out;
+}
+
+bool PlasmaWallpaper::recover(const QJsonObject &journal)
+{
+    // Known gap: untested here, where no Plasma runs.
+    const QString before = journal.value(QStringLiteral("before")).toString();
+    const QString set = journal.value(QStringLiteral("set")).toString();
+    if (before.isEmpty() || set.isEmpty() || plasmaImage() != set)
+        return true;
+    return runTool(kTool, {before}).has_value();
 }
 
 } // namespace tw

@@ -12,11 +12,14 @@ public:
     void remember() override;
     bool set(const QString &path, WallpaperStyle style) override;
     bool restore() override;
+    QJsonObject journal() const override;
+    bool recover(const QJsonObject &journal) override;
 
 private:
     bool changed_ = false;
     bool remembered_ = false;
     QString before_; // the picture Plasma showed; empty when none could be read
+    QString set_;    // the picture set since
 };
 
 } // namespace tw

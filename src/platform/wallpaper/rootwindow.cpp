@@ -289,4 +289,32 @@ bool RootWindowWallpaper::restore()
     return true;
 }
 
+QJsonObject RootWindowWallpaper::journal() const
+{
+    if (!remembered_)
+        return {};
+    QJsonObject out{{QStringLiteral("before"), QJsonObject{{QStringLiteral("xroot"), double(beforeXroot_)},
+                                                           {QStringLiteral("esetroot"), double(beforeEsetroot_)}}}};
+    if (ours_)
+        out.insert(QStringLiteral("set"), QJsonObject{{QStringLiteral("pixmap"), double(ours_)}});
+    return out;
+}
+
+bool RootWindowWallpaper::recover(const QJsonObject &journal)
+{
+    const auto id = [](const QJsonValue &v) { return std::uint32_t(qBound(0.0, v.toDouble(), 4294967295.0)); };
+    const std::uint32_t theirs = id(journal.value(QStringLiteral("set")).toObject().value(QStringLiteral("pixmap")));
+    Connection x;
+    // Only a picture of that run that the root still shows is taken away:
+    // an id the root no longer names may belong to another program by now.
+    if (!theirs || !x.ok() || x.pixmapProperty(x.atom(kXrootName)) != theirs || !x.pixmapAlive(theirs))
+        return true;
+    const QJsonObject before = journal.value(QStringLiteral("before")).toObject();
+    beforeXroot_ = id(before.value(QStringLiteral("xroot")));
+    beforeEsetroot_ = id(before.value(QStringLiteral("esetroot")));
+    remembered_ = true;
+    ours_ = theirs;
+    return restore();
+}
+
 } // namespace tw

@@ -21,6 +21,8 @@ public:
     void remember() override;
     bool set(const QString &path, WallpaperStyle style) override;
     bool restore() override;
+    QJsonObject journal() const override;
+    bool recover(const QJsonObject &journal) override;
 
     // The picture drawn over a screen of the given size, as the root shows it.
     static QImage compose(const QImage &picture, QSize screen, WallpaperStyle style);

@@ -1,6 +1,7 @@
 #pragma once
 // One way of putting a picture on the desktop: the X11 root window, or one
 // desktop's own wallpaper setting.
+#include <QJsonObject>
 #include <QString>
 #include <optional>
 
@@ -34,6 +35,15 @@ public:
     virtual bool set(const QString &path, WallpaperStyle style) = 0;
     // Puts back the note exactly; true when nothing was noted.
     virtual bool restore() = 0;
+
+    // What a later run needs to put the note back should this one end
+    // without restore() (a kill): {"before": the note, "set": what was set
+    // since, absent while nothing is}. Null when nothing is noted.
+    virtual QJsonObject journal() const = 0;
+    // That later run: puts back the note of a journal, unless the desktop
+    // shows something else than what was set then (the user has chosen
+    // another picture since). True when nothing is left to put back.
+    virtual bool recover(const QJsonObject &journal) = 0;
 };
 
 } // namespace tw

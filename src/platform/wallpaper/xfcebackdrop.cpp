@@ -85,6 +85,12 @@ void XfceBackdrop::remember()
     remembered_ = true;
 }
 
+bool XfceBackdrop::write(const QString &name, const QString &type, const QString &value)
+{
+    written_[name] = value;
+    return setProperty(name, type, value);
+}
+
 bool XfceBackdrop::set(const QString &path, WallpaperStyle style)
 {
     if (!remembered_)
@@ -96,9 +102,8 @@ bool XfceBackdrop::set(const QString &path, WallpaperStyle style)
     bool ok = true;
     for (const QString &image : images) {
         if (!path.isEmpty())
-            ok = setProperty(image, QStringLiteral("string"), path) && ok;
-        ok = setProperty(styleSibling(image), QStringLiteral("int"),
-                         QString::number(path.isEmpty() ? 0 : xfceStyle(style)))
+            ok = write(image, QStringLiteral("string"), path) && ok;
+        ok = write(styleSibling(image), QStringLiteral("int"), QString::number(path.isEmpty() ? 0 : xfceStyle(style)))
              && ok;
     }
     return ok;
@@ -109,8 +114,14 @@ bool XfceBackdrop::restore()
     if (!changed_)
         return true;
     changed_ = false;
+    written_.clear();
+    return putBack(before_);
+}
+
+bool XfceBackdrop::putBack(const std::map<QString, std::optional<QString>> &note)
+{
     bool ok = true;
-    for (const auto &[name, value] : before_) {
+    for (const auto &[name, value] : note) {
         if (!value)
             ok = resetProperty(name) && ok;
         else
@@ -118,6 +129,40 @@ bool XfceBackdrop::restore()
                  && ok;
     }
     return ok;
+}
+
+QJsonObject XfceBackdrop::journal() const
+{
+    if (!remembered_)
+        return {};
+    QJsonObject before, set;
+    for (const auto &[name, value] : before_)
+        before.insert(name, value ? QJsonValue(*value) : QJsonValue());
+    for (const auto &[name, value] : written_)
+        set.insert(name, value);
+    QJsonObject out{{QStringLiteral("before"), before}};
+    if (changed_)
+        out.insert(QStringLiteral("set"), set);
+    return out;
+}
+
+bool XfceBackdrop::recover(const QJsonObject &journal)
+{
+    // A journal is text in the registry: only the channel's backdrop
+    // properties are touched.
+    const auto ours = [](const QString &name) {
+        return name.startsWith(QStringLiteral("/backdrop/")) && (name.endsWith(kImage) || name.endsWith(kStyle));
+    };
+    const QJsonObject set = journal.value(QStringLiteral("set")).toObject();
+    for (auto it = set.begin(); it != set.end(); ++it)
+        if (!ours(it.key()) || property(it.key()) != it.value().toString())
+            return true; // not what that run set: the user's choice since
+    std::map<QString, std::optional<QString>> note;
+    const QJsonObject before = journal.value(QStringLiteral("before")).toObject();
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (ours(it.key()))
+            note[it.key()] = it.value().isString() ? std::optional(it.value().toString()) : std::nullopt;
+    return putBack(note);
 }
 
 } // namespace tw

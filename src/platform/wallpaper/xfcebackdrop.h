@@ -17,15 +17,20 @@ public:
     void remember() override;
     bool set(const QString &path, WallpaperStyle style) override;
     bool restore() override;
+    QJsonObject journal() const override;
+    bool recover(const QJsonObject &journal) override;
 
 private:
     // The channel's last-image properties, one per monitor and workspace.
     QStringList imageProperties() const;
+    bool write(const QString &name, const QString &type, const QString &value);
+    bool putBack(const std::map<QString, std::optional<QString>> &note);
 
     bool changed_ = false;
     bool remembered_ = false;
     // Property to value as found; nothing for a property that was absent.
     std::map<QString, std::optional<QString>> before_;
+    std::map<QString, QString> written_; // what was set since
 };
 
 } // namespace tw
