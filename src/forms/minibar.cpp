@@ -61,8 +61,11 @@ void FrmMiniBar::createControls()
     LbPos = new QLabel(this);
     LbPos->setObjectName(QStringLiteral("LbPos"));
     makeDisplayLabel(LbPos, Qt::white, Qt::AlignHCenter);
-    // Unlike the main window's labels it has a background of its own.
+    // Unlike the main window's labels it has a background of its own, and
+    // paints it: the window's picture is not drawn again under an opaque
+    // label, so without it each time would be drawn over the last.
     LbPos->setAttribute(Qt::WA_TranslucentBackground, false);
+    LbPos->setAttribute(Qt::WA_NoSystemBackground, false);
     LbPos->setAutoFillBackground(true);
     QPalette pal = LbPos->palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -87,8 +90,8 @@ void FrmMiniBar::wire()
         connect(button(spec.button), &HotSpotLabel::mouseDown, this,
                 [this, b = spec.button](Qt::MouseButton mouse, QPoint at) { act(buttonMouseDown(b, mouse), at); });
     }
-    // Holding the play button plays at double speed until it is let go.
-    connect(button(MiniButton::MbPlay), &HotSpotLabel::mouseUp, this, [this] { app_.Mplay.setRate(1.0); });
+    // (Letting the play button go ends its double speed: the main window's
+    // watch sees every release on the bar.)
     // A click is a left click: restore and exit act on the left button only.
     connect(button(MiniButton::MbRest), &HotSpotLabel::clicked, this, [this] { Unload(); });
     connect(button(MiniButton::MbExit), &HotSpotLabel::clicked, this, [this] { ExitProgram(app_); });
@@ -123,7 +126,7 @@ void FrmMiniBar::Unload()
         return;
     unloaded_ = true;
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
-    const MainWindowReturn back = UnloadMiniBar(app_.st, geometry(), main_.size(), screen.bottom() + 1);
+    const MainWindowReturn back = UnloadMiniBar(app_.st, geometry(), main_.size(), screen);
     // Moved before it is shown, so it never flashes at its old place.
     main_.move(back.place);
     if (back.show)
