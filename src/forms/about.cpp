@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -126,6 +127,16 @@ void About::closeEvent(QCloseEvent *event)
 {
     AboutUnload(app_.st);
     event->accept();
+}
+
+void About::keyPressEvent(QKeyEvent *event)
+{
+    // A box that only informs closes on Escape, as a dialog does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool About::eventFilter(QObject *watched, QEvent *event)
