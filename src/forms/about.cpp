@@ -1,6 +1,7 @@
 #include "forms/about.h"
 
 #include "base/app.h"
+#include "platform/x11place.h"
 #include "skin/labelfont.h"
 
 #include <QCloseEvent>
@@ -76,7 +77,9 @@ About::About(App &app, const QString &programDir, QWidget *owner)
     Label4->setToolTip(links_.web.toLocalFile());
     Label4->setText(Label4->fontMetrics().elidedText(texts.webLine, Qt::ElideMiddle, Label4->width()));
 
-    if (owner)
+    if (owner && owner->windowHandle())
+        move(QRect(truePlace(*owner->windowHandle()), owner->size()).center() - rect().center());
+    else if (owner)
         move(owner->geometry().center() - rect().center());
 }
 

@@ -6,11 +6,13 @@
 #include "core/shutdown.h"
 #include "forms/hotspot.h"
 #include "platform/mediaplayer.h"
+#include "platform/x11place.h"
 #include "skin/dragpopup.h"
 #include "skin/labelfont.h"
 #include "skin/shape.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -125,8 +127,14 @@ void FrmMiniBar::Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
-    const MainWindowReturn back = UnloadMiniBar(app_.st, geometry(), main_.size(), screen);
+    // Where the bar really is: under a window manager the toolkit may
+    // believe it at its frame's first place.
+    const QRect bar(truePlace(*windowHandle()), size());
+    const QScreen *on = QGuiApplication::screenAt(bar.center());
+    if (!on)
+        on = this->screen();
+    const QRect screen = on ? on->geometry() : QRect(0, 0, 1024, 768);
+    const MainWindowReturn back = UnloadMiniBar(app_.st, bar, main_.size(), screen);
     // Moved before it is shown, so it never flashes at its old place.
     main_.move(back.place);
     if (back.show)
