@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     loader.attach(app);
     ConnectPlayerEvents(app, *loader.timer());
     // The desktop's media controls, when there is a session bus.
-    Mpris mpris(app, &loader);
+    Mpris mpris(app);
     InstanceService instanceService(app);
 
     UnixSignals unixSignals;
