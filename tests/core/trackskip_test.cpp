@@ -6,9 +6,8 @@
 #include "albums/stepping.h"
 #include "core/keypress.h"
 #include "core/timer.h"
+#include "support/logcapture.h"
 #include "support/playerfixture.h"
-
-#include <QLoggingCategory>
 
 using namespace tw;
 
@@ -129,18 +128,14 @@ TEST_F(TrackSkip, NothingPlayableStopsWithoutEndlessLoopAndSaysSo)
     music.addFile("a/01.mp3", QByteArray());
     music.addFile("a/02.mp3", QByteArray(4096, 'x'));
     music.addFile("b/01.mp3", QByteArray());
-    static QStringList lines;
-    lines.clear();
-    QLoggingCategory::setFilterRules(QStringLiteral("tunewell.audio=true"));
-    const QtMessageHandler before =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
-            if (context.category && QByteArrayView(context.category) == "tunewell.audio")
-                lines << message;
-        });
-    start();
-    const bool stopped = settled();
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules(QString());
+    QStringList lines;
+    bool stopped = false;
+    {
+        const test::LogCapture log("tunewell.audio");
+        start();
+        stopped = settled();
+        lines = log.lines();
+    }
 
     ASSERT_TRUE(stopped) << "still skipping after " << app->st.LoadSerial << " loads";
     EXPECT_EQ(player.PlayState(), MediaPlayer::Stopped);

@@ -3,6 +3,7 @@
 #include "skin/faces.h"
 #include "skin/skin.h"
 #include "skin/transblit.h"
+#include "support/logcapture.h"
 #include "support/mp3gen.h"
 #include "support/qtapp.h"
 
@@ -11,7 +12,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -172,18 +172,13 @@ TEST(LoadSkin, ARefusedFileLeavesALineInTheLog)
     QTemporaryDir dir;
     ASSERT_TRUE(test::writeFile(dir.filePath("plate.bmp"), "not a picture at all"));
     QDir(dir.path()).mkdir("seekfore.bmp");
-    static QStringList lines;
-    lines.clear();
-    QLoggingCategory::setFilterRules(QStringLiteral("tunewell.skin=true"));
-    const QtMessageHandler before =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
-            if (context.category && QByteArrayView(context.category) == "tunewell.skin")
-                lines << message;
-        });
+    QStringList lines;
     Skin skin = defaultSkin();
-    LoadSkin(dir.path(), skin);
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules(QString());
+    {
+        const test::LogCapture log("tunewell.skin");
+        LoadSkin(dir.path(), skin);
+        lines = log.lines();
+    }
 
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].contains(dir.filePath("plate.bmp")) && lines[0].contains("not a picture"))
