@@ -288,9 +288,7 @@ void Loader::raisePlayerWindow()
         }
         return;
     }
-    if (app_ && app_->shuttingDown())
-        return; // nothing comes back on the way out
-    if (isMinimized() || !isVisible())
+    if (isMinimized())
         showNormal();
     raise();
     activateWindow();

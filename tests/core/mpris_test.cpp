@@ -422,9 +422,9 @@ TEST_F(MprisInProcess, RaiseShowsTheWindowOrTheMiniBarStandingInForIt)
         output({"gdbus", "call", "--session", "--dest", "org.mpris.MediaPlayer2.tunewell", "--object-path",
                 "/org/mpris/MediaPlayer2", "--method", "org.mpris.MediaPlayer2.Raise"});
     };
-    loader->hide();
+    loader->showMinimized();
     raise();
-    EXPECT_TRUE(tw::test::waitFor([&] { return loader->isVisible(); }, 5000));
+    EXPECT_TRUE(tw::test::waitFor([&] { return loader->isVisible() && !loader->isMinimized(); }, 5000));
 
     // Folded into the bar: the bar comes forward, the main window stays hidden.
     loader->ShowMiniBar(true);

@@ -413,8 +413,9 @@ TEST_F(OnScreen, DraggingOnTheSeekBarSeeksWhereItIsLetGo)
     const double before = player.CurrentPosition();
     pointerTo(from);
     ASSERT_TRUE(buttonDown(1));
-    for (int x = from.x() + 5; x <= to.x(); x += 5)
+    for (int x = from.x() + 5; x < to.x(); x += 5)
         pointerTo({x, to.y()});
+    pointerTo(to);
     // The fill follows the pointer; nothing is sought while it is held.
     EXPECT_TRUE(test::waitFor([&] { return qAbs(loader->seekFill()->width() - (to.x() - bar.left())) <= 2; }, 3000))
         << loader->seekFill()->width();
