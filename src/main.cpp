@@ -1,3 +1,4 @@
+#include "albums/scan.h"
 #include "base/app.h"
 #include "core/commandline.h"
 #include "core/events.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
@@ -50,6 +52,15 @@ int main(int argc, char **argv)
     // player, which comes to the front (no session bus: it just ends).
     InstanceLock lock;
     if (!lock.acquired()) {
+        // A folder that cannot be opened is told here and never handed
+        // over: the running player goes on as it was.
+        if (commandLine.folderGiven) {
+            if (const int err = rootRefusal(commandLine.AlbumRoot)) {
+                std::fprintf(stderr, "tunewell: %s: %s\n", nativePath(folderForm(commandLine.AlbumRoot)).constData(),
+                             std::strerror(err));
+                return 1;
+            }
+        }
         QCoreApplication core(argc, argv);
         InstanceService::handOver(commandLine.folderGiven ? nativePath(commandLine.AlbumRoot) : QByteArray());
         return 0;
@@ -67,7 +78,7 @@ int main(int argc, char **argv)
     loader.attach(app);
     ConnectPlayerEvents(app, *loader.timer());
     // The desktop's media controls, when there is a session bus.
-    Mpris mpris(app, &loader);
+    Mpris mpris(app);
     InstanceService instanceService(app);
 
     UnixSignals unixSignals;

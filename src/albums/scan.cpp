@@ -27,6 +27,11 @@ namespace {
 const QString kSearching = QStringLiteral("搜索...");
 const QString kDone = QStringLiteral("完成");
 const QString kNoMp3 = QStringLiteral("该位置没有任何MP3文件!");
+// No MP3, but sound files of kinds the player cannot play: say which.
+QString noMp3ButOthers(const QStringList &kinds)
+{
+    return QStringLiteral("该位置没有MP3文件, 只有%1文件!").arg(kinds.join(u'/'));
+}
 
 // The window keeps painting during a walk, but yielding on every entry
 // would cost more than the walk itself. A few milliseconds apart keeps the
@@ -82,7 +87,8 @@ private:
     std::priority_queue<QString, std::vector<QString>, After> uncertain_;
 };
 
-void WalkFolders(App &app, const QString &root, Yield &yield, const FirstAlbumCertain &firstAlbum, bool *firstTaken)
+void WalkFolders(App &app, const QString &root, Yield &yield, const FirstAlbumCertain &firstAlbum, bool *firstTaken,
+                 unsigned *otherSound)
 {
     qCInfo(lcScan) << "walking" << root;
     long walked = 0;
@@ -105,7 +111,8 @@ void WalkFolders(App &app, const QString &root, Yield &yield, const FirstAlbumCe
                 yield.now();
             }
             return !yield.stopped();
-        });
+        },
+        otherSound);
     albums.settle(nullptr); // a walk stopped at shutdown keeps what it found
     if (yield.stopped())
         qCInfo(lcScan) << "walk stopped at shutdown after" << walked << "folders";
@@ -181,7 +188,11 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
     // The new root must be a folder we can open; otherwise the old one stays.
     const QString root = folderForm(QDir::cleanPath(path));
     if (const int err = rootRefusal(root)) {
-        ui.messageBox(QStringLiteral("Error in Path >") + QString::fromLocal8Bit(std::strerror(err)),
+        // The folder named below the system's words, so that a mistyped
+        // name shows; and no "搜索..." stays behind as if a search went on.
+        ui.setLabel(Label::LbAlbum, kNoMp3);
+        ui.messageBox(QStringLiteral("Error in Path >") + QString::fromLocal8Bit(std::strerror(err)) + u'\n'
+                          + displayText(root),
                       MessageIcon::None);
         return;
     }
@@ -199,7 +210,8 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
 
     Yield yield(app);
     bool firstTaken = false;
-    WalkFolders(app, root, yield, firstAlbum, &firstTaken);
+    unsigned otherSound = 0;
+    WalkFolders(app, root, yield, firstAlbum, &firstTaken, &otherSound);
 
     ui.setPointer(Pointer::Default);
     showAlbumButtons(app);
@@ -209,7 +221,8 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
         PaintAlbumButtons(app);
         prepareNextTrack(app);
     } else if (!firstTaken) {
-        ui.setLabel(Label::LbAlbum, st.List1.isEmpty() ? kNoMp3 : kDone);
+        const QStringList others = otherSoundKinds(otherSound);
+        ui.setLabel(Label::LbAlbum, !st.List1.isEmpty() ? kDone : others.isEmpty() ? kNoMp3 : noMp3ButOthers(others));
     }
     ui.DoEvents();
 }

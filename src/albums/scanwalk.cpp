@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <strings.h>
 #include <fcntl.h>
+#include <iterator>
 #include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +123,26 @@ bool isMp3Name(const char *name, size_t len)
            && name[len - 1] == '3';
 }
 
+// Sound files the player cannot play, by their name's ending (any case):
+// a folder of them is told apart from an empty one.
+const struct {
+    const char *ending;
+    unsigned kind; // a bit, by the order of kOtherSoundNames
+} kOtherSoundEndings[] = {
+    {".flac", 1}, {".ogg", 2}, {".oga", 2}, {".opus", 2}, {".m4a", 4}, {".aac", 4}, {".wma", 8}, {".wav", 16},
+};
+const char *const kOtherSoundNames[] = {"FLAC", "Ogg", "AAC", "WMA", "WAV"};
+
+unsigned otherSoundKind(const char *name, size_t len)
+{
+    for (const auto &o : kOtherSoundEndings) {
+        const size_t n = std::strlen(o.ending);
+        if (len > n && ::strncasecmp(name + len - n, o.ending, n) == 0)
+            return o.kind;
+    }
+    return 0;
+}
+
 // A visible subfolder of a listed folder, links to folders followed.
 struct Subfolder {
     qsizetype nameAt, nameLen; // in the listing's names
@@ -130,6 +152,7 @@ struct Listing {
     QByteArray names;                  // the subfolders' names, one after another
     std::vector<Subfolder> subfolders; // in the order the file system lists them
     bool hasMp3 = false;               // at least one visible "*.mp3" file
+    unsigned otherSound = 0;           // the kinds of other sound files seen
 };
 
 // Whether the walk may go on: the caller's question, asked between
@@ -204,8 +227,12 @@ void listFolder(int fd, const QByteArray &native, Check &check, Listing &out, bo
                 }
                 continue;
             }
-            if (!isFile || !isMp3Name(name, len))
+            if (!isFile)
                 continue;
+            if (!isMp3Name(name, len)) {
+                out.otherSound |= otherSoundKind(name, len);
+                continue;
+            }
             if (out.hasMp3 && !mp3Names)
                 continue; // one visible file is enough to make an album
             if (!visibleEntry(fd, native, name))
@@ -319,7 +346,7 @@ private:
 // mostly in their final order and the smallest path still waiting moves on
 // steadily. Of two names of one folder the one the walk reaches first is
 // walked. The walk keeps its own stack, so depth costs no call stack.
-void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &visit)
+void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &visit, unsigned *otherSound)
 {
     Check check(goOn ? &goOn : nullptr);
     Seen seen;
@@ -384,9 +411,20 @@ void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &vis
             }
             waiting.pushGroup(group);
         }
+        if (otherSound)
+            *otherSound |= listing.otherSound;
         if (!visit(folder.path, listing.hasMp3, waiting.lowest()))
             return;
     }
+}
+
+QStringList otherSoundKinds(unsigned kinds)
+{
+    QStringList names;
+    for (size_t i = 0; i < std::size(kOtherSoundNames); ++i)
+        if (kinds & (1u << i))
+            names << QString::fromLatin1(kOtherSoundNames[i]);
+    return names;
 }
 
 bool listMp3Files(const QString &folder, QStringList &names)

@@ -23,7 +23,13 @@ using WalkVisit = std::function<bool(const QString &folder, bool album, const QS
 // (the root is taken as it is); links are followed, and a folder reached
 // twice (a link loop, or two names of one folder) is walked the first time
 // only. A folder that cannot be opened is skipped.
-void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &visit);
+// otherSound, when given, gathers the kinds of sound file other than MP3
+// that the walk met (otherSoundKinds names them).
+void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &visit, unsigned *otherSound = nullptr);
+
+// The names of the kinds of sound file in a set that walkFolders gathered,
+// in a fixed order ("FLAC", "Ogg" ...).
+QStringList otherSoundKinds(unsigned kinds);
 
 // The visible "*.mp3" names of one folder in the order the file system
 // lists them; false when the folder cannot be opened.

@@ -10,6 +10,8 @@
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 
+#include <QScopedValueRollback>
+
 namespace tw {
 namespace {
 
@@ -142,6 +144,8 @@ void prepareNextTrack(App &app) { app.Mplay.setNextFileName(app.st.IntroOn ? QSt
 void PrevTrack(App &app)
 {
     PlayerState &st = app.st;
+    // A track it reaches that cannot be played is skipped backwards too.
+    const QScopedValueRollback back(st.StepBack, true);
     if (st.PlayList.isEmpty() || stepByMode(app, false))
         return;
     if (st.PlayListIndex > 0) {

@@ -4,6 +4,7 @@
 // it, and changes it only through a function of the owner. Flags are plain
 // bools; indices are ints, wide enough that collections beyond 32767 albums
 // never wrap.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -58,6 +59,7 @@ struct PlayerState {
     // the selected one (-1 for none), mirrored by the window's list.
     QStringList PlayList;
     int PlayListIndex = -1;
+    bool StepBack = false; // a backward step (PrevTrack) is under way
 
     // Set by random play (RandomiseList, LeaveRandom, RandomOFF and the
     // random start).
@@ -69,6 +71,10 @@ struct PlayerState {
     bool IntroOn = false;
     bool RepeatOn = false;
 
+    // Set by the seek bar (core/playback): the bar is held with a button
+    // down; its fill follows the pointer, not the player, until released.
+    bool SeekHeld = false;
+
     // Set by track loading (LoadTrack): what the display shows of the track,
     // for every listener that shows it too.
     QString NowAlbum; // the album line: artist and album, or the folder's name
@@ -79,6 +85,15 @@ struct PlayerState {
     double NowPlayTime = -1; // seconds as the header tells (exact for VBR), until the player knows
     int NowTrack = 0; // the track counter's n and m ("Track n of m")
     int NowTrackCount = 0;
+
+    // Set by track loading and the skip of tracks that cannot be played
+    // (core/trackskip): where the skip goes, and the places tried since a
+    // track last played, so that a collection without one ends the skip.
+    quint64 LoadSerial = 0;      // one per LoadTrack; a skip waiting for an older one is dropped
+    bool Skipping = false;       // the load under way is a skip's
+    bool LoadBack = false;       // the track loaded was reached by a backward step
+    bool AwaitingStream = false; // opened, and the player has not said it is ready
+    QSet<qint64> SkipTried;
 
     // Set by the windows as they load and unload (the album browser's by
     // its logic in albums/browser).

@@ -3,7 +3,7 @@
 #include "base/app.h"
 #include "core/playback.h"
 #include "core/timer.h"
-#include "platform/log.h"
+#include "core/trackskip.h"
 #include "platform/mediaplayer.h"
 
 #include <QTimer>
@@ -17,10 +17,12 @@ void ConnectPlayerEvents(App &app, QTimer &timer1)
     QObject::connect(&mp, &MediaPlayer::PlayStateChange, &timer1,
                      [&app](int o, int n) { onPlayStateChange(app, o, n); });
     QObject::connect(&mp, &MediaPlayer::EndOfStream, &timer1, [&app] { onEndOfStream(app); });
-    QObject::connect(&mp, &MediaPlayer::NewStream, &timer1, [&app] { onNewStream(app); });
-    // The player goes on with the next step by itself; the log says why.
-    QObject::connect(&mp, &MediaPlayer::Error, &timer1,
-                     [&mp] { qCWarning(lcAudio) << "the player could not play" << mp.FileName(); });
+    QObject::connect(&mp, &MediaPlayer::NewStream, &timer1, [&app] {
+        trackReady(app);
+        onNewStream(app);
+    });
+    // A track that cannot be played after all is skipped; the log says why.
+    QObject::connect(&mp, &MediaPlayer::Error, &timer1, [&app] { onPlayerError(app); });
     timer1.start();
 }
 

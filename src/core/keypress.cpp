@@ -129,4 +129,6 @@ void KeyPress(App &app, int keyCode)
         app.ui.focusCommandTarget();
 }
 
+void ButtonUp(App &app) { app.Mplay.setRate(1.0); }
+
 } // namespace tw

@@ -7,4 +7,9 @@ struct App;
 // Every command of the player, by its key code.
 void KeyPress(App &app, int keyCode);
 
+// A mouse button let go on one of the player's windows: double speed (from
+// the play button or the menu item) ends, as it does when a held key is
+// let go.
+void ButtonUp(App &app);
+
 } // namespace tw

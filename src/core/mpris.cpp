@@ -15,7 +15,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QTimer>
-#include <QWidget>
 
 #include <cmath>
 #include <unistd.h>
@@ -43,7 +42,7 @@ int volumeFromLinear(double gain)
     return static_cast<int>(std::lround(qBound(double(Cmd::kVolumeFloor), db100, 0.0)));
 }
 
-Mpris::Mpris(App &app, QWidget *window, QObject *parent) : QObject(parent), app_(app), window_(window)
+Mpris::Mpris(App &app, QObject *parent) : QObject(parent), app_(app)
 {
     new MprisRoot(this);
     player_ = new MprisPlayer(this);
@@ -86,14 +85,9 @@ Mpris::~Mpris()
     bus.unregisterObject(QString::fromLatin1(kObjectPath));
 }
 
-void Mpris::Raise()
-{
-    if (!window_)
-        return;
-    window_->showNormal();
-    window_->raise();
-    window_->activateWindow();
-}
+// The window the user sees comes forward, as at a second start: the mini
+// bar while it stands in, never the main window hidden behind it.
+void Mpris::Raise() { app_.ui.raisePlayerWindow(); }
 
 void Mpris::Quit()
 {

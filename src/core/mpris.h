@@ -5,12 +5,10 @@
 // Changes reach the desktop as PropertiesChanged signals, never by polling.
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
 class QDBusObjectPath;
-class QWidget;
 
 namespace tw {
 
@@ -29,8 +27,8 @@ public:
     static constexpr const char *kObjectPath = "/org/mpris/MediaPlayer2";
 
     // Claims the service when a session bus exists; without one it stays
-    // silent and the player runs as before. window is what Raise shows.
-    Mpris(App &app, QWidget *window, QObject *parent = nullptr);
+    // silent and the player runs as before.
+    explicit Mpris(App &app, QObject *parent = nullptr);
     ~Mpris() override;
 
     // The bus name held, empty when none.
@@ -71,7 +69,6 @@ private:
     void seekTo(double seconds);
 
     App &app_;
-    QPointer<QWidget> window_;
     MprisPlayer *player_ = nullptr;
     QString service_;
     bool checkPending_ = false;

@@ -56,15 +56,30 @@ bool faceOfState(int state, StateFace *out)
 void seekBarMouseDown(App &app, int xTwips)
 {
     double t = 0;
-    if (timeAt(app, xTwips, &t))
-        app.Mplay.setCurrentPosition(t);
+    if (!timeAt(app, xTwips, &t))
+        return; // nothing plays: the bar is not taken hold of
+    app.st.SeekHeld = true;
+    seekBarMouseMove(app, xTwips);
 }
 
 void seekBarMouseMove(App &app, int xTwips)
 {
     double t = 0;
+    if (!timeAt(app, xTwips, &t))
+        return;
+    app.ui.setSeekToolTip(FormatTime(t));
+    if (app.st.SeekHeld)
+        app.ui.setSeekFill(qBound(0, xTwips, app.ui.seekBarLengthTwips()));
+}
+
+void seekBarMouseUp(App &app, int xTwips)
+{
+    if (!app.st.SeekHeld)
+        return;
+    app.st.SeekHeld = false;
+    double t = 0;
     if (timeAt(app, xTwips, &t))
-        app.ui.setSeekToolTip(FormatTime(t));
+        app.Mplay.setCurrentPosition(t);
 }
 
 void onPlayStateChange(App &app, int oldState, int newState)

@@ -90,7 +90,11 @@ bool onSomeScreen(App &app, QPoint topLeft)
 void placeWindow(App &app)
 {
     PlayerState &st = app.st;
-    if (st.SavedTop < 0 || st.SavedLeft < 0) {
+    // "-1" (written by an exit that remembers nothing, and read for a value
+    // that is missing) is the one place that means none. Any other is the
+    // user's, also one partly above or left of the screen: the choice to
+    // remember stays, and a place too far off is centred below.
+    if (st.SavedTop == -1 || st.SavedLeft == -1) {
         centreWindow(app);
         return;
     }

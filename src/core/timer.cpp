@@ -38,7 +38,8 @@ void Timer1Tick(App &app)
     const double duration = app.Mplay.Duration();
     const int length = app.ui.seekBarLengthTwips();
     const int fill = duration > 0 ? static_cast<int>(qBound(0.0, position / duration, 1.0) * length) : 0;
-    app.ui.setSeekFill(fill);
+    if (!app.st.SeekHeld) // held, the bar shows where the pointer is
+        app.ui.setSeekFill(fill);
     const QString elapsed = FormatTime(position);
     app.ui.setLabel(Label::LbPos, elapsed);
     emit app.events.elapsedShown(elapsed); // the mini bar shows it too

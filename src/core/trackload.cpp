@@ -5,6 +5,7 @@
 #include "albums/stepping.h"
 #include "base/app.h"
 #include "mp3info/tagreader.h"
+#include "core/trackskip.h"
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 
@@ -39,19 +40,26 @@ void LoadTrack(App &app)
         return;
     const QString album = st.List1[st.CurAlbum];
     const QString entry = st.PlayList[st.PlayListIndex];
-    app.Mplay.setFileName(FixPath(album) + entry);
-    const QString opened = app.Mplay.FileName();
-    if (opened.isEmpty())
-        return;
-    app.Mplay.Play();
+    const QString path = FixPath(album) + entry;
+    ++st.LoadSerial;
+    st.LoadBack = st.StepBack;
+    if (!st.Skipping)
+        st.SkipTried.clear(); // reached by the user or the player: a new run of skips
+    app.Mplay.setFileName(path);
+    // A file the player refuses is still shown, so that nothing of the
+    // track before stays on the labels; then it is skipped.
+    const bool accepted = !app.Mplay.FileName().isEmpty();
+    st.AwaitingStream = accepted;
+    if (accepted)
+        app.Mplay.Play();
 
     const QString folderName = displayText(relativeAlbumName(st.Dir1, album));
     clsMP3 &mp3 = app.mp3;
-    mp3.setFullName(opened);
+    mp3.setFullName(path);
     mp3.ReadMP3Info();
     // After Play: the tags are no part of the way from a key to the sound.
-    const TrackTags tags = readTrackTags(opened, TagParts::Text, &mp3);
-    applyReplayGain(app, opened, tags.replayGain);
+    const TrackTags tags = readTrackTags(path, TagParts::Text, &mp3);
+    applyReplayGain(app, path, tags.replayGain);
 
     // Each text from the ID3v2 tag where it has one, else APEv2, else ID3v1.
     QString albumText = folderName;
@@ -78,12 +86,15 @@ void LoadTrack(App &app)
     ui.setLabel(Label::LbAlbum, albumText);
     ui.setLabel(Label::LbTrackName, title);
 
-    ui.setLabelToolTip(Label::LbTrackName, displayText(opened));
+    ui.setLabelToolTip(Label::LbTrackName, displayText(path));
     ui.setLabelToolTip(Label::LbAlbum, displayText(album));
     ui.setCaption(title);
-    prepareNextTrack(app);
+    if (accepted)
+        prepareNextTrack(app);
     emit app.events.captionChanged(title);
     emit app.events.trackLoaded();
+    if (!accepted)
+        trackUnplayable(app);
 }
 
 } // namespace tw

@@ -1,10 +1,12 @@
 #include "forms/about.h"
 
 #include "base/app.h"
+#include "platform/x11place.h"
 #include "skin/labelfont.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -75,7 +77,9 @@ About::About(App &app, const QString &programDir, QWidget *owner)
     Label4->setToolTip(links_.web.toLocalFile());
     Label4->setText(Label4->fontMetrics().elidedText(texts.webLine, Qt::ElideMiddle, Label4->width()));
 
-    if (owner)
+    if (owner && owner->windowHandle())
+        move(QRect(truePlace(*owner->windowHandle()), owner->size()).center() - rect().center());
+    else if (owner)
         move(owner->geometry().center() - rect().center());
 }
 
@@ -126,6 +130,16 @@ void About::closeEvent(QCloseEvent *event)
 {
     AboutUnload(app_.st);
     event->accept();
+}
+
+void About::keyPressEvent(QKeyEvent *event)
+{
+    // A box that only informs closes on Escape, as a dialog does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool About::eventFilter(QObject *watched, QEvent *event)

@@ -13,6 +13,7 @@
 #include "core/shutdown.h"
 #include "forms/hotspot.h"
 #include "forms/options.h"
+#include "forms/releasewatch.h"
 #include "forms/taged.h"
 #include "platform/mediaplayer.h"
 #include "skin/dragpopup.h"
@@ -195,6 +196,10 @@ void Loader::attach(App &app)
     connect(PlayList, &QListWidget::itemSelectionChanged, this, [this] { playListSelectionChanged(); });
     wireHotSpots();
     wireMenus();
+    // Any button let go on the player's windows ends double speed: holding
+    // the play button plays at double speed until it is let go, and the
+    // menu item's until the next click.
+    new ReleaseWatch(*this, [this] { ButtonUp(*app_); });
 }
 
 void Loader::wireHotSpots()
@@ -203,8 +208,6 @@ void Loader::wireHotSpots()
         connect(hotSpot(c.spot), &HotSpotLabel::mouseDown, this, [this, code = c.code] { KeyPress(*app_, code); });
     for (const auto &c : kClickCommands)
         connect(hotSpot(c.spot), &HotSpotLabel::clicked, this, [this, code = c.code] { KeyPress(*app_, code); });
-    // Holding the play button plays at double speed until it is let go.
-    connect(hotSpot(HotSpot::HsPlay), &HotSpotLabel::mouseUp, this, [this] { app_->Mplay.setRate(1.0); });
 
     for (const MomentaryButton &b : momentaryButtons()) {
         connect(hotSpot(b.hotSpot), &HotSpotLabel::mouseDown, this, [this, s = b.hotSpot] { canvas_.pressButton(s); });
@@ -506,19 +509,32 @@ bool Loader::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == SeekBack || watched == ImgSeek) {
-        if (!app_ || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove))
+        const auto *me = dynamic_cast<const QMouseEvent *>(event);
+        if (!app_ || !me)
             return false;
-        const int x = static_cast<QMouseEvent *>(event)->position().toPoint().x() * twipsPerPixel().width();
-        if (type == QEvent::MouseButtonPress)
+        const int x = me->position().toPoint().x() * twipsPerPixel().width();
+        switch (type) {
+        case QEvent::MouseButtonPress:
             seekBarMouseDown(*app_, x);
-        else
+            return true;
+        case QEvent::MouseMove:
             seekBarMouseMove(*app_, x);
-        return true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            seekBarMouseUp(*app_, x);
+            return true;
+        default:
+            return false;
+        }
     }
     const bool cover = watched == ImgCover, list = watched == PlayList->viewport(), label = isDisplayLabel(watched);
     if (!cover && !list && !label)
         return QWidget::eventFilter(watched, event);
-    const auto *me = static_cast<const QMouseEvent *>(event); // read for mouse events only
+    // Palette, paint and show events come here too: only a mouse event is
+    // one to read as such.
+    const auto *me = dynamic_cast<const QMouseEvent *>(event);
+    if (!me)
+        return QWidget::eventFilter(watched, event);
     switch (type) {
     case QEvent::MouseButtonPress:
         if (cover)

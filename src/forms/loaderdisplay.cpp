@@ -7,10 +7,12 @@
 #include "forms/minibar.h"
 #include "forms/taged.h"
 #include "forms/tooltip.h"
+#include "platform/x11place.h"
 #include "skin/layout.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -36,7 +38,7 @@ void Loader::ShowMiniBar(bool show)
         // Each opening loads the bar afresh from what the main window has now.
         miniBar_ = new FrmMiniBar(*app_, *this, *tagEd_->opt());
         MiniBarSource from;
-        from.window = geometry();
+        from.window = QRect(truePlace(*windowHandle()), size());
         from.rollup = skin_.rollup;
         from.timeColour = skin_.colours.qcolor(ColourKey::TimeIn);
         from.pointer = cursor();
@@ -202,6 +204,8 @@ void Loader::messageBox(const QString &text, MessageIcon icon)
         messageHook(text);
         return;
     }
+    if (isVisible())
+        truePlace(*windowHandle()); // the box is centred on where the window really is
     QMessageBox box(icon == MessageIcon::Error         ? QMessageBox::Critical
                     : icon == MessageIcon::Information ? QMessageBox::Information
                                                        : QMessageBox::NoIcon,
@@ -215,7 +219,8 @@ void Loader::DoEvents() { QCoreApplication::processEvents(); }
 QPoint Loader::windowPosTwips() const
 {
     const QSize t = twipsPerPixel();
-    return {pos().x() * t.width(), pos().y() * t.height()};
+    const QPoint at = isVisible() ? truePlace(*windowHandle()) : pos();
+    return {at.x() * t.width(), at.y() * t.height()};
 }
 
 QSize Loader::windowSizeTwips() const
@@ -245,12 +250,27 @@ QList<QRect> Loader::screensTwips() const
 void Loader::moveWindowTwips(QPoint topLeft)
 {
     const QSize t = twipsPerPixel();
-    move(topLeft.x() / t.width(), topLeft.y() / t.height());
+    const QPoint at(topLeft.x() / t.width(), topLeft.y() / t.height());
+    move(at);
+    // A new window stands at (0, 0) as far as the toolkit knows, and a move
+    // there is no move: the window system would never hear of the place,
+    // and a window manager would put the window where it likes.
+    QWindow *w = windowHandle();
+    if (w && !isVisible() && w->position() == at) {
+        w->setPosition(at + QPoint(1, 0));
+        w->setPosition(at);
+    }
 }
 
 void Loader::showWindow()
 {
     show();
+    // Until it is on the screen a window manager is still placing it, and
+    // what start-up shows next (a message centred on it) needs its place.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     repaint();
 }
 
@@ -286,7 +306,7 @@ QRect Loader::miniBarRectTwips() const
     if (!bar)
         return {};
     const QSize t = twipsPerPixel();
-    const QRect r = bar->frameGeometry();
+    const QRect r(truePlace(*bar->windowHandle()), bar->size());
     return {r.x() * t.width(), r.y() * t.height(), r.width() * t.width(), r.height() * t.height()};
 }
 

@@ -6,11 +6,13 @@
 #include "core/shutdown.h"
 #include "forms/hotspot.h"
 #include "platform/mediaplayer.h"
+#include "platform/x11place.h"
 #include "skin/dragpopup.h"
 #include "skin/labelfont.h"
 #include "skin/shape.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -61,8 +63,11 @@ void FrmMiniBar::createControls()
     LbPos = new QLabel(this);
     LbPos->setObjectName(QStringLiteral("LbPos"));
     makeDisplayLabel(LbPos, Qt::white, Qt::AlignHCenter);
-    // Unlike the main window's labels it has a background of its own.
+    // Unlike the main window's labels it has a background of its own, and
+    // paints it: the window's picture is not drawn again under an opaque
+    // label, so without it each time would be drawn over the last.
     LbPos->setAttribute(Qt::WA_TranslucentBackground, false);
+    LbPos->setAttribute(Qt::WA_NoSystemBackground, false);
     LbPos->setAutoFillBackground(true);
     QPalette pal = LbPos->palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -87,8 +92,8 @@ void FrmMiniBar::wire()
         connect(button(spec.button), &HotSpotLabel::mouseDown, this,
                 [this, b = spec.button](Qt::MouseButton mouse, QPoint at) { act(buttonMouseDown(b, mouse), at); });
     }
-    // Holding the play button plays at double speed until it is let go.
-    connect(button(MiniButton::MbPlay), &HotSpotLabel::mouseUp, this, [this] { app_.Mplay.setRate(1.0); });
+    // (Letting the play button go ends its double speed: the main window's
+    // watch sees every release on the bar.)
     // A click is a left click: restore and exit act on the left button only.
     connect(button(MiniButton::MbRest), &HotSpotLabel::clicked, this, [this] { Unload(); });
     connect(button(MiniButton::MbExit), &HotSpotLabel::clicked, this, [this] { ExitProgram(app_); });
@@ -122,8 +127,14 @@ void FrmMiniBar::Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
-    const MainWindowReturn back = UnloadMiniBar(app_.st, geometry(), main_.size(), screen.bottom() + 1);
+    // Where the bar really is: under a window manager the toolkit may
+    // believe it at its frame's first place.
+    const QRect bar(truePlace(*windowHandle()), size());
+    const QScreen *on = QGuiApplication::screenAt(bar.center());
+    if (!on)
+        on = this->screen();
+    const QRect screen = on ? on->geometry() : QRect(0, 0, 1024, 768);
+    const MainWindowReturn back = UnloadMiniBar(app_.st, bar, main_.size(), screen);
     // Moved before it is shown, so it never flashes at its old place.
     main_.move(back.place);
     if (back.show)

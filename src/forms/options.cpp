@@ -1,6 +1,7 @@
 #include "forms/options.h"
 
 #include "base/app.h"
+#include "platform/x11place.h"
 #include "skin/layout.h"
 
 #include <QCheckBox>
@@ -82,8 +83,14 @@ Options::Options(App &app, QWidget *owner)
     place(Frame2, kFrame2);
     place(Label2, kLabel2);
     place(Frame1, kFrame1);
-    for (const auto &b : kStyleButtons)
+    for (const auto &b : kStyleButtons) {
         place(OptStyle[b.index], b.place);
+        // Their 195 twips are less than the circle the style draws: each
+        // grows about its middle until the circle fits.
+        QRect r = OptStyle[b.index]->geometry();
+        const int grow = qMax(0, OptStyle[b.index]->sizeHint().height() - r.height());
+        OptStyle[b.index]->setGeometry(r.adjusted(0, -grow / 2, 0, grow - grow / 2));
+    }
     place(Command1, kCommand1);
     place(Command2, kCommand2);
     place(LblReplayGain, kLblReplayGain);
@@ -93,7 +100,8 @@ Options::Options(App &app, QWidget *owner)
     // Centred on the owner, kept on the owner's screen.
     if (owner) {
         QRect r(QPoint(0, 0), size());
-        r.moveCenter(owner->frameGeometry().center());
+        r.moveCenter(owner->windowHandle() ? QRect(truePlace(*owner->windowHandle()), owner->size()).center()
+                                           : owner->frameGeometry().center());
         if (const QScreen *s = owner->screen()) {
             const QRect avail = s->availableGeometry();
             r.moveLeft(qBound(avail.left(), r.left(), qMax(avail.left(), avail.right() - r.width())));

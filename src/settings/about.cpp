@@ -8,9 +8,6 @@
 #include <QFileInfo>
 #include <QUrlQuery>
 
-#ifndef TUNEWELL_CONTACT
-#define TUNEWELL_CONTACT "tunewell@example.org"
-#endif
 #ifndef TUNEWELL_DOC_FROM_BIN
 #define TUNEWELL_DOC_FROM_BIN "../share/doc/tunewell"
 #endif
@@ -38,6 +35,7 @@ QString composeNote()
 } // namespace
 
 QString aboutContact() { return QStringLiteral(TUNEWELL_CONTACT); }
+QString aboutVersion() { return QStringLiteral(TUNEWELL_VERSION); }
 
 QString readmeLocation(const QString &programDir)
 {
@@ -67,7 +65,7 @@ AboutTexts AboutLoad(PlayerState &st, const QString &programDir)
     st.AboutOpen = true;
     AboutTexts t;
     t.product = QStringLiteral("Tunewell");
-    t.version = QStringLiteral("V3.4.55 汉化版");
+    t.version = QStringLiteral("V%1 汉化版").arg(aboutVersion());
     t.author = QStringLiteral("作者:") + QString::fromUtf8(kAuthor);
     t.webLine = QStringLiteral("欢迎访问网站:") + QDir::toNativeSeparators(readmeLocation(programDir));
     t.mailLine = QStringLiteral("电子信箱：") + aboutContact();

@@ -24,6 +24,9 @@ struct AboutLinks {
 
 // The address the build gave (TUNEWELL_CONTACT).
 QString aboutContact();
+// The program's version, the build's (the project's version in CMake), as
+// --version says it too.
+QString aboutVersion();
 // The README the web link opens: the installed one (relative to the
 // program, so a moved installation still finds it), one in the program's
 // own folder, or the source tree's for a program run where it was built;

@@ -1,5 +1,7 @@
 #include "skin/dragpopup.h"
 
+#include "platform/x11place.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -95,7 +97,10 @@ void DragForm(QWidget &window)
 void PopupOptions(QMenu &menu, QWidget &window, QPoint at, int twipsPerPixelY)
 {
     const QPoint corner = at - QPoint(menu.sizeHint().width() / 2, 100 / qMax(1, twipsPerPixelY));
-    menu.exec(window.mapToGlobal(corner));
+    // From the window's true place: a window manager may leave the toolkit
+    // believing it elsewhere.
+    QWindow *w = window.windowHandle();
+    menu.exec(w ? truePlace(*w) + corner : window.mapToGlobal(corner));
 }
 
 } // namespace tw

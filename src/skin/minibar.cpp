@@ -49,11 +49,14 @@ QRect miniBarGeometry(const QRect &mainWindow, QSize rollup)
     return {QPoint(mainWindow.left() + (mainWindow.width() - rollup.width()), mainWindow.top()), rollup};
 }
 
-QPoint mainWindowPlace(const QRect &bar, QSize mainWindow, int screenHeight)
+QPoint mainWindowPlace(const QRect &bar, QSize mainWindow, const QRect &screen)
 {
     const int left = bar.left() - (mainWindow.width() - bar.width());
-    const int top = bar.top() > screenHeight - mainWindow.height() ? bar.top() - mainWindow.height() : bar.top();
-    return {left, top};
+    const int bottom = screen.top() + screen.height();
+    const int top = bar.top() > bottom - mainWindow.height() ? bar.top() - mainWindow.height() : bar.top();
+    const int right = screen.left() + screen.width();
+    return {qMax(screen.left(), qMin(left, right - mainWindow.width())),
+            qMax(screen.top(), qMin(top, bottom - mainWindow.height()))};
 }
 
 void LoadMiniBar(PlayerState &st, const MiniBarSource &from, MiniBarWindow &bar)
@@ -72,10 +75,10 @@ void LoadMiniBar(PlayerState &st, const MiniBarSource &from, MiniBarWindow &bar)
     bar.SetTopmost();
 }
 
-MainWindowReturn UnloadMiniBar(PlayerState &st, const QRect &bar, QSize mainWindow, int screenHeight)
+MainWindowReturn UnloadMiniBar(PlayerState &st, const QRect &bar, QSize mainWindow, const QRect &screen)
 {
     st.MiniBarOn = false;
-    return {mainWindowPlace(bar, mainWindow, screenHeight), !st.Exiting};
+    return {mainWindowPlace(bar, mainWindow, screen), !st.Exiting};
 }
 
 } // namespace tw

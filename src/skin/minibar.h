@@ -54,8 +54,10 @@ BarAction backgroundMouseDown(Qt::MouseButton mouse);
 QRect miniBarGeometry(const QRect &mainWindow, QSize rollup);
 // The main window's place when the bar closes: its right edge on the bar's;
 // its top on the bar's top, or, when the main window would run off the
-// bottom of the screen, its bottom on the bar's top.
-QPoint mainWindowPlace(const QRect &bar, QSize mainWindow, int screenHeight);
+// bottom of the screen, its bottom on the bar's top. Near the other edges
+// it is moved onto the screen likewise, so that it is never left partly
+// off it (a window larger than the screen shows its top left corner).
+QPoint mainWindowPlace(const QRect &bar, QSize mainWindow, const QRect &screen);
 
 // What the bar takes from the main window each time it loads.
 struct MiniBarSource {
@@ -94,6 +96,6 @@ struct MainWindowReturn {
     QPoint place;
     bool show = true;
 };
-MainWindowReturn UnloadMiniBar(PlayerState &st, const QRect &bar, QSize mainWindow, int screenHeight);
+MainWindowReturn UnloadMiniBar(PlayerState &st, const QRect &bar, QSize mainWindow, const QRect &screen);
 
 } // namespace tw

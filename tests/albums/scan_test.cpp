@@ -238,7 +238,8 @@ TEST_F(Scan, EmptyRootAndBadStartFolders)
     EXPECT_TRUE(ui.messages.isEmpty());
 
     scan("music");
-    // A missing folder and a file: a message, and the previous collection stays.
+    // A missing folder and a file: a message that names it, and the
+    // previous collection stays. No search is shown as going on.
     touch(path("file.mp3"));
     const struct {
         const char *rel, *message;
@@ -249,11 +250,36 @@ TEST_F(Scan, EmptyRootAndBadStartFolders)
     for (const auto &b : bad) {
         ui.messages.clear();
         scan(b.rel);
-        EXPECT_EQ(ui.messages, QStringList{b.message});
+        EXPECT_EQ(ui.messages, QStringList{QString(b.message) + '\n' + path(b.rel)});
         EXPECT_EQ(app.st.List1, QStringList{path("music")});
         EXPECT_EQ(app.st.Dir1, path("music"));
-        EXPECT_EQ(ui.text(Label::LbAlbum), "搜索...");
+        EXPECT_EQ(ui.text(Label::LbAlbum), "该位置没有任何MP3文件!");
     }
+}
+
+TEST_F(Scan, AFolderOfOtherSoundFilesSaysWhatItHolds)
+{
+    const struct {
+        QStringList files;
+        const char *says;
+    } rows[] = {
+        {{"flac/a/1.flac", "flac/a/cover.jpg"}, "该位置没有MP3文件, 只有FLAC文件!"},
+        {{"ogg/1.OGG", "ogg/b/2.opus"}, "该位置没有MP3文件, 只有Ogg文件!"},
+        {{"both/1.ogg", "both/x/2.Flac", "both/notes.txt"}, "该位置没有MP3文件, 只有FLAC/Ogg文件!"},
+        {{"text/notes.txt", "text/a.mp3.part"}, "该位置没有任何MP3文件!"},
+    };
+    for (const auto &r : rows) {
+        for (const QString &f : r.files)
+            touch(path(f));
+        const QString folder = r.files.first().section('/', 0, 0);
+        scan(folder);
+        EXPECT_TRUE(app.st.List1.isEmpty()) << folder.toStdString();
+        EXPECT_EQ(ui.text(Label::LbAlbum), r.says) << folder.toStdString();
+    }
+    // One MP3 anywhere: the collection, whatever else is there.
+    touch(path("both/x/3.mp3"));
+    scan("both");
+    EXPECT_EQ(ui.text(Label::LbAlbum), "完成");
 }
 
 TEST(RelativeNames, BelowTheRootFolderAndBelowAnother)
@@ -304,7 +330,7 @@ TEST_F(Scan, UnreadableFolderIsSkipped)
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(got, "/a|/z\nError in Path >Permission denied");
+    EXPECT_EQ(got, "/a|/z\nError in Path >Permission denied\n" + path("locked").toUtf8());
 }
 
 TEST_F(Scan, LostDriveTest)

@@ -6,6 +6,7 @@
 #include "support/desktopexec.h"
 #include "support/tagger.h"
 #include "support/mp3gen.h"
+#include "forms/minibar.h"
 #include "support/playerfixture.h"
 #include "support/privatebus.h"
 
@@ -323,7 +324,7 @@ protected:
         PlayerFixture::SetUp();
         ASSERT_TRUE(makeCollection(music));
         start();
-        mpris = std::make_unique<tw::Mpris>(*app, loader.get());
+        mpris = std::make_unique<tw::Mpris>(*app);
         ASSERT_EQ(mpris->serviceName(), "org.mpris.MediaPlayer2.tunewell");
     }
     void TearDown() override
@@ -416,12 +417,24 @@ TEST_F(MprisInProcess, SeeksAreAnnounced)
     EXPECT_NEAR(player.CurrentPosition(), 12.0, 0.5); // the current track's id is taken
 }
 
-TEST_F(MprisInProcess, RaiseShowsTheWindow)
+TEST_F(MprisInProcess, RaiseShowsTheWindowOrTheMiniBarStandingInForIt)
 {
-    loader->hide();
-    output({"gdbus", "call", "--session", "--dest", "org.mpris.MediaPlayer2.tunewell", "--object-path",
-            "/org/mpris/MediaPlayer2", "--method", "org.mpris.MediaPlayer2.Raise"});
-    EXPECT_TRUE(tw::test::waitFor([&] { return loader->isVisible(); }, 5000));
+    const auto raise = [&] {
+        output({"gdbus", "call", "--session", "--dest", "org.mpris.MediaPlayer2.tunewell", "--object-path",
+                "/org/mpris/MediaPlayer2", "--method", "org.mpris.MediaPlayer2.Raise"});
+    };
+    loader->showMinimized();
+    raise();
+    EXPECT_TRUE(tw::test::waitFor([&] { return loader->isVisible() && !loader->isMinimized(); }, 5000));
+
+    // Folded into the bar: the bar comes forward, the main window stays hidden.
+    loader->ShowMiniBar(true);
+    ASSERT_TRUE(tw::test::waitFor([&] { return loader->miniBar() && loader->miniBar()->isVisible(); }, 5000));
+    raise();
+    tw::test::waitFor([] { return false; }, 300); // the call is answered before the window acts
+    EXPECT_FALSE(loader->isVisible());
+    EXPECT_TRUE(loader->miniBar()->isVisible());
+    loader->ShowMiniBar(false);
 }
 
 // ---------------------------------------------------------------------------

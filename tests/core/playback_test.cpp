@@ -67,23 +67,59 @@ TEST_F(Playback, SeekBarClicksAndToolTips)
     player.Pause();
     const double duration = player.Duration();
     const int length = loader->seekBarLengthTwips();
+    const auto click = [&](int x) {
+        seekBarMouseDown(*app, x);
+        seekBarMouseUp(*app, x);
+    };
 
     player.setCurrentPosition(1.0);
-    seekBarMouseDown(*app, length / 2);
+    click(length / 2);
     EXPECT_NEAR(player.CurrentPosition(), duration / 2, 0.1);
     seekBarMouseMove(*app, length / 4);
     EXPECT_EQ(loader->seekBack()->toolTip(), FormatTime(duration / 4));
-    seekBarMouseDown(*app, 0); // x = 0 while playing: the start
+    click(0); // x = 0 while playing: the start
     EXPECT_NEAR(player.CurrentPosition(), 0, 0.05);
 
     // The bar's last twips ask for no more than the end of the track.
     player.setCurrentPosition(1.0);
-    seekBarMouseDown(*app, length + 60);
+    click(length + 60);
     EXPECT_LE(player.CurrentPosition(), duration + 0.05);
 
     KeyPress(*app, 86); // stopped at 0: a click does nothing
-    seekBarMouseDown(*app, length / 2);
+    click(length / 2);
     EXPECT_EQ(player.CurrentPosition(), 0.0);
+}
+
+TEST_F(Playback, SeekBarFollowsADragAndSeeksWhereItIsLetGo)
+{
+    music.addLongTrack("a/1.mp3");
+    start();
+    ASSERT_TRUE(test::waitFor([&] { return player.Duration() > 0; }, 5000));
+    player.Pause();
+    player.setCurrentPosition(1.0);
+    const double duration = player.Duration();
+    const int length = loader->seekBarLengthTwips();
+    const auto fillTwips = [&] { return loader->seekFill()->width() * 15; };
+
+    seekBarMouseDown(*app, length / 4);
+    EXPECT_NEAR(player.CurrentPosition(), 1.0, 0.05); // held: no seek yet
+    EXPECT_NEAR(fillTwips(), length / 4, 15);
+    seekBarMouseMove(*app, length * 3 / 4);
+    Timer1Tick(*app); // the timer leaves a held bar where the pointer is
+    EXPECT_NEAR(fillTwips(), length * 3 / 4, 15);
+    EXPECT_EQ(loader->seekBack()->toolTip(), FormatTime(duration * 3 / 4));
+    EXPECT_NEAR(player.CurrentPosition(), 1.0, 0.05);
+    seekBarMouseUp(*app, length * 3 / 4);
+    EXPECT_NEAR(player.CurrentPosition(), duration * 3 / 4, 0.1);
+    Timer1Tick(*app);
+    EXPECT_NEAR(fillTwips(), length * 3 / 4, 15); // and the player's place again from here
+
+    // A move without a press only shows the time there.
+    seekBarMouseMove(*app, length / 8);
+    Timer1Tick(*app);
+    EXPECT_NEAR(fillTwips(), length * 3 / 4, 15);
+    seekBarMouseUp(*app, length / 8);
+    EXPECT_NEAR(player.CurrentPosition(), duration * 3 / 4, 0.1);
 }
 
 TEST_F(Playback, ExactlyOneStateButtonIsLit)

@@ -222,6 +222,9 @@ TEST_F(StartUpTest, StoredPositionOffEveryScreenIsCentred)
         {"30 pixels left", {screen.width() - 30, 50}, false},
         {"20 pixels high left", {100, screen.height() - 20}, false},
         {"on a monitor unplugged since", {screen.width() + 400, 2000}, false},
+        {"partly above and left of the screen", {-300, -5}, true},
+        {"too little of it right of the left edge", {-320, 50}, false},
+        {"too little of it below the top", {100, -150}, false},
     };
     for (const auto &r : rows) {
         SetUp();

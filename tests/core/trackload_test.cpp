@@ -161,17 +161,6 @@ TEST_F(TrackLoad, RatesOfATrackWithoutAHeaderAreBlank)
     EXPECT_EQ(text(Label::KHZ), "");
 }
 
-TEST_F(TrackLoad, RefusedFileShowsOnlyItsNumber)
-{
-    music.addAlbum("a", 1);
-    music.addFile("a/02 broken.mp3", QByteArray(4096, 'x'));
-    start();
-    selectTrack(*app, 1);
-    EXPECT_EQ(text(Label::LbTrack), "Track 2 of 2");
-    EXPECT_EQ(player.FileName(), "");
-    EXPECT_EQ(text(Label::LbTrackName), "01"); // the labels keep the previous track's texts
-}
-
 TEST_F(TrackLoad, RandomCounterCountsTheWholeOrder)
 {
     for (const char *a : {"x", "y", "z"})

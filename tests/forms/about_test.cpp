@@ -1,6 +1,7 @@
 // The About box: one box however often it is opened, its link lines hand
 // the right address to the desktop and close it, and shutdown closes it.
 // Presses go to the box's own window at the line's place.
+#include "core/commandline.h"
 #include "core/shutdown.h"
 #include "forms/about.h"
 #include "forms/taged.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTest>
 #include <QWindow>
 
 using namespace tw;
@@ -132,7 +134,8 @@ TEST_F(AboutTest, EitherLinkOpensItsAddressAndClosesTheBox)
     EXPECT_EQ(catcher.urls[1].scheme(), "mailto");
     EXPECT_EQ(catcher.urls[1].path(), aboutContact());
     EXPECT_EQ(catcher.urls[1].query(QUrl::FullyDecoded), "subject=Tunewell v3");
-    EXPECT_TRUE(aboutContact().endsWith("@example.org")); // the build's default
+    // An address that reaches someone: the build's, never a placeholder.
+    EXPECT_TRUE(aboutContact().contains('@') && !aboutContact().contains("example.")) << aboutContact().toStdString();
 
     // A press elsewhere in the box opens nothing.
     openFromMenu();
@@ -152,6 +155,25 @@ TEST_F(AboutTest, InstalledReadmeComesFirst)
     EXPECT_EQ(readmeLocation(bin), bin + "/README.md");
     ASSERT_TRUE(test::writeFile(doc + "/README.md", "installed"));
     EXPECT_EQ(readmeLocation(bin), doc + "/README.md");
+}
+
+TEST_F(AboutTest, OneVersionFromTheBuild)
+{
+    openFromMenu();
+    ASSERT_NE(loader->about(), nullptr);
+    EXPECT_EQ(loader->about()->label(2)->text(), QString("V%1 汉化版").arg(TUNEWELL_VERSION));
+    EXPECT_EQ(versionText(), QString("tunewell %1\n").arg(TUNEWELL_VERSION)); // what --version prints
+}
+
+TEST_F(AboutTest, EscapeClosesIt)
+{
+    openFromMenu();
+    ASSERT_NE(loader->about(), nullptr);
+    QTest::keyClick(loader->about()->windowHandle(), Qt::Key_A); // other keys leave it open
+    EXPECT_NE(loader->about(), nullptr);
+    QTest::keyClick(loader->about()->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(closed());
+    EXPECT_FALSE(app->st.AboutOpen);
 }
 
 TEST_F(AboutTest, ShutdownClosesIt)

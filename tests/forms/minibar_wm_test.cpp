@@ -1,115 +1,54 @@
 // The real program's mini bar under a window manager, on an X server of the
 // test's own (so the manager changes no other test's screen): the manager
 // keeps the bar above the others, the bar is dragged to the bottom of the
-// screen, and exiting from it saves the place the bar gives.
-#include "support/collection.h"
+// screen, exiting from it saves the place the bar gives, and the main
+// window comes back where it belongs however the manager moved the windows.
 #include "support/qtapp.h"
 #include "support/qtprint.h"
+#include "support/wmsession.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPoint>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
-const QString kProgram = QStringLiteral(TW_BINARY_DIR "/src/tunewell");
-
-class MiniBarUnderWm : public ::testing::Test {
+class MiniBarUnderWm : public tw::test::ProgramUnderWm {
 protected:
-    static void SetUpTestSuite() { tw::test::ensureCoreApp(); }
-    void SetUp() override
+    // Starts the program with one album and a remembered place; answers
+    // the main window's id.
+    QString startRemembered(QPoint at)
     {
-        if (QStandardPaths::findExecutable("openbox").isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty())
-            GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps)";
-        ASSERT_TRUE(home.isValid());
-        // An X server of our own: it says its display number when ready.
-        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(xvfb.waitForStarted(5000));
-        ASSERT_TRUE(tw::test::waitFor([&] { return xvfb.canReadLine() || xvfb.state() != QProcess::Running; }, 10000));
-        display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display);
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-        env.insert("TUNEWELL_AUDIO", "null");
-        QDir().mkpath(home.filePath("run"));
-        QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        wm.setProcessEnvironment(env);
-        wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        wm.start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(wm.waitForStarted(5000));
-        ASSERT_TRUE(tw::test::waitFor(
-            [&] {
-                return x({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            },
-            10000))
-            << "no window manager";
+        music.addAlbum("album", 1);
+        storeRegistry(
+            QStringLiteral("\"Top\"=\"%1\"\r\n\"Left\"=\"%2\"\r\n").arg(at.y() * 15).arg(at.x() * 15).toUtf8());
+        if (!startProgram({music.root()}))
+            return {};
+        return visibleWindow("^01$");
     }
-    void TearDown() override
-    {
-        for (QProcess *p : {&program, &wm, &xvfb})
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(5000)) {
-                    p->kill();
-                    p->waitForFinished(5000);
-                }
-            }
-    }
-
-    // Runs an X client on our display.
-    QString x(const QStringList &args)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(args.first(), args.mid(1));
-        p.waitForFinished(20000);
-        return QString::fromLocal8Bit(p.readAll()).trimmed();
-    }
-    QString visibleWindow(const QString &name, int ms = 15000)
+    // Tab on the window that has the keys: the player folds into the bar or back.
+    void tab() { x({"xdotool", "key", "Tab"}); }
+    // The bar, once it shows.
+    QString bar()
     {
         QString id;
         tw::test::waitFor(
             [&] {
-                id = x({"xdotool", "search", "--onlyvisible", "--pid", QString::number(program.processId()), "--name",
-                        name})
-                         .section('\n', 0, 0);
-                return !id.isEmpty() && !id.contains(' ');
+                id = visibleWindow("^01$", 200);
+                return !id.isEmpty() && geometry(id).size() == QSize(140, 12);
             },
-            ms);
+            10000);
         return id;
     }
-    QRect geometry(const QString &id)
+    bool shows(const QString &id, QPoint at)
     {
-        const QString geo = x({"xdotool", "getwindowgeometry", id});
-        const auto m = QRegularExpression("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)",
-                                          QRegularExpression::DotMatchesEverythingOption)
-                           .match(geo);
-        return m.hasMatch()
-                   ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
-                   : QRect();
+        return tw::test::waitFor([&] { return geometry(id).topLeft() == at && !visibleWindow("^01$", 200).isEmpty(); },
+                                 5000);
     }
-    void mouse(QPoint at, const QStringList &then)
+    // Exit from the bar's own button; answers whether the program ended.
+    bool exitFromBar(const QString &bar)
     {
-        x(QStringList{"xdotool", "mousemove", QString::number(at.x()), QString::number(at.y())} + then);
+        mouse(geometry(bar).topLeft() + QPoint(132, 6), {"click", "1"});
+        return program.waitForFinished(10000) && program.exitCode() == 0;
     }
-    QByteArray registry() const
-    {
-        QFile f(home.filePath("config/tunewell/registry.reg"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    QTemporaryDir home;
-    QString display;
-    QProcessEnvironment env;
-    tw::test::Collection music;
-    QProcess xvfb, wm, program;
 };
 
 } // namespace
@@ -117,18 +56,9 @@ protected:
 TEST_F(MiniBarUnderWm, StaysAboveIsDraggedAndExitSavesThePlaceItGives)
 {
     music.addAlbum("album", 1);
-    QDir().mkpath(home.filePath("config/tunewell"));
-    {
-        // A remembered place, so the one the bar gives is saved at exit.
-        QFile f(home.filePath("config/tunewell/registry.reg"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Harwick\\Tunewell]\r\n"
-                "\"Top\"=\"1500\"\r\n\"Left\"=\"3000\"\r\n");
-    }
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(kProgram, {music.root()});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    // A remembered place, so the one the bar gives is saved at exit.
+    storeRegistry("\"Top\"=\"1500\"\r\n\"Left\"=\"3000\"\r\n");
+    ASSERT_TRUE(startProgram({music.root()}));
     const QString main = visibleWindow("^01$");
     ASSERT_FALSE(main.isEmpty());
     const QRect mainAt = geometry(main);
@@ -178,4 +108,77 @@ TEST_F(MiniBarUnderWm, StaysAboveIsDraggedAndExitSavesThePlaceItGives)
         << saved.toStdString();
     EXPECT_TRUE(saved.contains(QString("\"Left\"=\"%1\"").arg((barAt.left() - 210) * 15).toUtf8()))
         << saved.toStdString();
+}
+
+TEST_F(MiniBarUnderWm, UnfoldsWhereTheManagerMovedTheMainWindowRoundAfterRound)
+{
+    const QString main = startRemembered({100, 100});
+    ASSERT_FALSE(main.isEmpty());
+    // The window manager moves the window (a user dragging its frame, a
+    // tiling key), then the player folds and unfolds at once: the
+    // window comes back where it stood each time.
+    QPoint at;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        at = QPoint(120 + 60 * round, 80 + 45 * round);
+        x({"xdotool", "windowmove", main, QString::number(at.x()), QString::number(at.y())});
+        ASSERT_TRUE(shows(main, at)) << geometry(main).x() << "," << geometry(main).y();
+        x({"xdotool", "windowactivate", "--sync", main});
+        tab();
+        const QString folded = bar();
+        ASSERT_FALSE(folded.isEmpty());
+        EXPECT_EQ(geometry(folded).topRight(), QRect(at, QSize(350, 175)).topRight());
+        tab();
+        EXPECT_TRUE(shows(main, at)) << "came back at " << geometry(main).x() << "," << geometry(main).y();
+    }
+    // And the exit from the bar stores that place.
+    x({"xdotool", "windowactivate", "--sync", main});
+    tab();
+    const QString folded = bar();
+    ASSERT_FALSE(folded.isEmpty());
+    ASSERT_TRUE(exitFromBar(folded));
+    const QByteArray saved = registry();
+    EXPECT_TRUE(saved.contains(QString("\"Top\"=\"%1\"").arg(at.y() * 15).toUtf8())) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QString("\"Left\"=\"%1\"").arg(at.x() * 15).toUtf8())) << saved.toStdString();
+}
+
+TEST_F(MiniBarUnderWm, UnfoldedAtTheTopLeftCornerTheWindowStaysOnTheScreenAndRemembered)
+{
+    const QString main = startRemembered({300, 200});
+    ASSERT_FALSE(main.isEmpty());
+    x({"xdotool", "windowactivate", "--sync", main});
+    tab();
+    QString folded = bar();
+    ASSERT_FALSE(folded.isEmpty());
+    // The bar dragged into the top left corner, as far as the manager lets it.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(-60, -5)}) {
+        SCOPED_TRACE(corner.x());
+        const QPoint before = geometry(folded).topLeft();
+        x({"xdotool", "windowmove", folded, QString::number(corner.x()), QString::number(corner.y())});
+        ASSERT_TRUE(tw::test::waitFor([&] { return geometry(folded).topLeft() != before; }, 5000));
+        tab();
+        EXPECT_TRUE(shows(main, {0, 0})) << "came back at " << geometry(main).x() << "," << geometry(main).y();
+        x({"xdotool", "windowactivate", "--sync", main});
+        tab();
+        folded = bar();
+        ASSERT_FALSE(folded.isEmpty());
+    }
+    ASSERT_TRUE(exitFromBar(folded));
+    QByteArray saved = registry();
+    // The bar stood at the corner: the main window's place is on the
+    // screen, and it is remembered.
+    EXPECT_TRUE(saved.contains("\"Top\"=\"0\"") && saved.contains("\"Left\"=\"0\"")) << saved.toStdString();
+
+    // The next start puts it there and keeps remembering it.
+    ASSERT_TRUE(startProgram({music.root()}));
+    const QString again = visibleWindow("^01$");
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_TRUE(shows(again, {0, 0})) << geometry(again).x() << "," << geometry(again).y();
+    x({"xdotool", "windowactivate", "--sync", again});
+    tab();
+    folded = bar();
+    ASSERT_FALSE(folded.isEmpty());
+    ASSERT_TRUE(exitFromBar(folded));
+    saved = registry();
+    EXPECT_TRUE(saved.contains("\"Top\"=\"0\"") && saved.contains("\"Left\"=\"0\"")) << saved.toStdString();
 }

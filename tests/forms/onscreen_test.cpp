@@ -381,6 +381,50 @@ TEST_F(OnScreen, DoubleClickOnAHotSpotIsOneCommand)
     EXPECT_TRUE(app->st.RepeatOn);
 }
 
+// Double speed from the menu item lasts until the next button is let go on
+// the window, as a held play button's does.
+TEST_F(OnScreen, TheMenuItemsDoubleSpeedEndsAtTheNextClick)
+{
+    music.addLongTrack("album00/01.mp3");
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing; }, 5000));
+    loader->menus()->action("MnuX")->trigger();
+    EXPECT_EQ(player.Rate(), 2.0);
+    test::waitFor([] { return false; }, 300);
+    EXPECT_EQ(player.Rate(), 2.0); // no key was let go: it goes on
+    // The middle button on a display label does nothing there but let go.
+    ASSERT_TRUE(press(pressPoint(layout.labels[int(Label::LbTrack)]), 2));
+    EXPECT_EQ(player.Rate(), 1.0);
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
+}
+
+// The seek bar followed by the pointer through the X server: it seeks
+// where the button is let go.
+TEST_F(OnScreen, DraggingOnTheSeekBarSeeksWhereItIsLetGo)
+{
+    music.addLongTrack("album00/01.mp3");
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_TRUE(test::waitFor([&] { return player.Duration() > 0 && player.CurrentPosition() > 0; }, 5000));
+    player.Pause();
+    const QRect bar = layout.seekBack;
+    const QPoint from(bar.left() + bar.width() / 5, bar.center().y());
+    const QPoint to(bar.left() + bar.width() * 3 / 4, bar.center().y());
+    const double duration = player.Duration();
+    const double before = player.CurrentPosition();
+    pointerTo(from);
+    ASSERT_TRUE(buttonDown(1));
+    for (int x = from.x() + 5; x < to.x(); x += 5)
+        pointerTo({x, to.y()});
+    pointerTo(to);
+    // The fill follows the pointer; nothing is sought while it is held.
+    EXPECT_TRUE(test::waitFor([&] { return qAbs(loader->seekFill()->width() - (to.x() - bar.left())) <= 2; }, 3000))
+        << loader->seekFill()->width();
+    EXPECT_NEAR(player.CurrentPosition(), before, 0.05);
+    ASSERT_TRUE(buttonUp(1));
+    const double expected = double(to.x() - bar.left()) * 15 / loader->seekBarLengthTwips() * duration;
+    EXPECT_NEAR(player.CurrentPosition(), expected, 0.3);
+}
+
 TEST_F(OnScreen, LabelsMoveTheWindowAndIgnoreTheRightButton)
 {
     music.addAlbum("a", 2);

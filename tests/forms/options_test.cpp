@@ -145,7 +145,15 @@ TEST_F(OptionsTest, LooksAsDesigned)
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.w->objectName().toStdString());
-        EXPECT_EQ(r.w->geometry(), r.place);
+        if (qobject_cast<QRadioButton *>(r.w)) {
+            // As tall as the style's circle needs, about the same middle.
+            EXPECT_EQ(r.w->x(), r.place.x());
+            EXPECT_EQ(r.w->width(), r.place.width());
+            EXPECT_LE(qAbs(r.w->geometry().center().y() - r.place.center().y()), 1);
+            EXPECT_EQ(r.w->height(), qMax(r.place.height(), r.w->sizeHint().height()));
+        } else {
+            EXPECT_EQ(r.w->geometry(), r.place);
+        }
         if (auto *b = qobject_cast<QAbstractButton *>(r.w)) {
             EXPECT_EQ(b->text(), QString::fromUtf8(r.caption));
             // A push button's hint has a minimum width of its own; its text must fit.

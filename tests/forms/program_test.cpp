@@ -222,17 +222,17 @@ TEST_F(Program, ExitButtonShutsDownInOrder)
     EXPECT_TRUE(after.contains("\"Top\"=\"-1\"")) << after.toStdString();
 }
 
-TEST_F(Program, StoredPositionAboveTheScreenCentresAndForgets)
+TEST_F(Program, StoredPositionPartlyAboveTheScreenIsKeptAndStaysRemembered)
 {
     music.addAlbum("album", 1);
     ASSERT_NO_FATAL_FAILURE(storePosition(-300, 3000));
     start(first, music.root());
     const QString id = windowNamed("^01$");
     ASSERT_FALSE(id.isEmpty());
-    const QPoint pos = windowPos(id);
-    EXPECT_GT(pos.x(), 200);                  // centred on the screen instead
+    const QString geo = run("xdotool", {"getwindowgeometry", id});
+    EXPECT_TRUE(geo.contains("Position: 200,-20")) << geo.toStdString(); // as it was left
     ASSERT_NO_FATAL_FAILURE(endWith(SIGINT)); // Ctrl+C in a terminal
-    expectStoredPosition("-1", "-1");
+    expectStoredPosition("-300", "3000");
 }
 
 TEST_F(Program, SecondInstanceEndsAtOnceAndWritesNothing)
@@ -425,6 +425,39 @@ TEST_F(Program, SecondStartHandsItsFolderToTheRunningPlayer)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(windowNamed("^b1$").isEmpty());
 
+    ASSERT_NO_FATAL_FAILURE(endWith(SIGTERM));
+}
+
+TEST_F(Program, SecondStartWithAFolderThatIsNotThereLeavesThePlayerAlone)
+{
+    const tw::test::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon is needed";
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    music.addLongTrack("album/01.mp3");
+    start(first, music.root());
+    ASSERT_FALSE(windowNamed("^01$").isEmpty());
+    // Where the running player is, as the desktop's media controls say it.
+    const auto position = [&] {
+        QProcess ctl;
+        ctl.setProcessEnvironment(env);
+        ctl.start("playerctl", {"-p", "tunewell", "position"});
+        ctl.waitForFinished(10000);
+        return QString::fromUtf8(ctl.readAllStandardOutput()).trimmed().toDouble();
+    };
+    ASSERT_TRUE(tw::test::waitFor([&] { return position() > 2.0; }, 10000));
+
+    const QString missing = home.filePath("no/such/folder");
+    second.setProcessEnvironment(env);
+    second.start(kProgram, {missing});
+    ASSERT_TRUE(ends(second, 5000));
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_TRUE(said.contains(missing) && said.contains("No such file or directory")) << said.toStdString();
+    // Nothing was scanned again and nothing started over.
+    const double before = position();
+    tw::test::waitFor([] { return false; }, 1000);
+    EXPECT_GE(position(), before);
+    EXPECT_FALSE(windowNamed("^01$").isEmpty());
     ASSERT_NO_FATAL_FAILURE(endWith(SIGTERM));
 }
 

@@ -128,6 +128,27 @@ TEST_F(RootWindowTest, RestorePutsBackWhatTheRootHadBefore)
     }
 }
 
+TEST_F(RootWindowTest, APlainColourComesBackAsItWas)
+{
+    const QRgb users = qRgb(0x33, 0x66, 0x99);
+    test::putRootColour(users);
+    ASSERT_EQ(test::rootShownAt({1, 1}), users);
+    RootWindowWallpaper root;
+    root.remember();
+    ASSERT_TRUE(root.set(picture, WallpaperStyle::Stretched));
+    EXPECT_NE(test::rootShownAt({1, 1}), users);
+    EXPECT_TRUE(root.restore());
+    EXPECT_EQ(test::rootShownAt({1, 1}), users) << std::hex << test::rootShownAt({1, 1});
+    EXPECT_EQ(test::rootPixmapProperty(), 0u);
+
+    // Remembered when the album's picture first goes up, too.
+    test::putRootColour(qRgb(0x80, 0x20, 0x10));
+    RootWindowWallpaper later;
+    ASSERT_TRUE(later.set(picture, WallpaperStyle::Tiled));
+    EXPECT_TRUE(later.set(QString(), WallpaperStyle::Tiled));
+    EXPECT_EQ(test::rootShownAt({1, 1}), qRgb(0x80, 0x20, 0x10));
+}
+
 TEST_F(RootWindowTest, AFileThatCannotBeLoadedChangesNothing)
 {
     const std::uint32_t users = test::putRootBackground(qRgb(0, 160, 0));

@@ -67,7 +67,7 @@ TEST(MiniBar, LoadsInOrderAndTakesItsSizeFromThePicture)
 TEST(MiniBar, MainWindowComesBackAtTheBarOrAboveItNearTheBottom)
 {
     const QSize main(350, 175);
-    const int screen = 800;
+    const QRect screen(0, 0, 1024, 800);
     const struct {
         QRect bar;
         QPoint main;
@@ -75,11 +75,25 @@ TEST(MiniBar, MainWindowComesBackAtTheBarOrAboveItNearTheBottom)
         {{310, 100, 140, 12}, {100, 100}}, // right edges meet, tops too
         {{310, 625, 140, 12}, {100, 625}}, // exactly fits above the screen's bottom
         {{310, 626, 140, 12}, {100, 451}}, // would run off: its bottom on the bar's top
-        {{0, 790, 140, 12}, {-210, 615}},  // left of the screen's edge is kept as it comes
         {{310, 100, 200, 20}, {160, 100}}, // another bar size
+        // Near the other edges it comes back whole on the screen.
+        {{0, 790, 140, 12}, {0, 615}},
+        {{0, 0, 140, 12}, {0, 0}},
+        {{-100, -5, 140, 12}, {0, 0}},
+        {{950, 300, 140, 12}, {674, 300}}, // the bar partly off the right edge
+        {{209, 40, 140, 12}, {0, 40}},
+        {{210, 40, 140, 12}, {0, 40}},
+        {{211, 40, 140, 12}, {1, 40}},
     };
     for (const auto &r : rows)
         EXPECT_EQ(mainWindowPlace(r.bar, main, screen), r.main) << r.bar.x() << "," << r.bar.y();
+
+    // A second screen right of the first: its own edges count.
+    const QRect right(1024, 0, 1280, 1024);
+    EXPECT_EQ(mainWindowPlace({1030, 900, 140, 12}, main, right), QPoint(1024, 725));
+    EXPECT_EQ(mainWindowPlace({1500, 100, 140, 12}, main, right), QPoint(1290, 100));
+    // A window larger than the screen shows its top left corner.
+    EXPECT_EQ(mainWindowPlace({100, 100, 140, 12}, {700, 500}, {0, 0, 640, 480}), QPoint(0, 0));
 
     // Opening and closing without a move puts the main window back where it was.
     const QRect window(123, 45, 350, 175);
@@ -88,13 +102,14 @@ TEST(MiniBar, MainWindowComesBackAtTheBarOrAboveItNearTheBottom)
 
 TEST(MiniBar, UnloadShowsTheMainWindowUnlessShuttingDown)
 {
+    const QRect screen(0, 0, 1024, 800);
     PlayerState st;
     st.MiniBarOn = true;
-    EXPECT_TRUE(UnloadMiniBar(st, {310, 100, 140, 12}, {350, 175}, 800).show);
+    EXPECT_TRUE(UnloadMiniBar(st, {310, 100, 140, 12}, {350, 175}, screen).show);
     EXPECT_FALSE(st.MiniBarOn);
     st.MiniBarOn = true;
     st.Exiting = true;
-    const MainWindowReturn back = UnloadMiniBar(st, {310, 700, 140, 12}, {350, 175}, 800);
+    const MainWindowReturn back = UnloadMiniBar(st, {310, 700, 140, 12}, {350, 175}, screen);
     EXPECT_FALSE(back.show);
     EXPECT_EQ(back.place, QPoint(100, 525)); // moved all the same
     EXPECT_FALSE(st.MiniBarOn);

@@ -13,7 +13,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtEndian>
 

@@ -114,6 +114,33 @@ std::uint32_t putRootBackground(QRgb colour)
     return pm;
 }
 
+void putRootColour(QRgb colour)
+{
+    X x;
+    if (!x.screen)
+        return;
+    clearRootBackground();
+    const uint32_t pixel = colour & 0xffffff; // the tests' server: 24 bits, red high
+    xcb_change_window_attributes(x.c, x.screen->root, XCB_CW_BACK_PIXEL, &pixel);
+    xcb_clear_area(x.c, 0, x.screen->root, 0, 0, 0, 0);
+    x.sync();
+}
+
+QRgb rootShownAt(QPoint at)
+{
+    X x;
+    if (!x.screen)
+        return 0;
+    std::unique_ptr<xcb_get_image_reply_t, Free> r(xcb_get_image_reply(
+        x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.screen->root, int16_t(at.x()), int16_t(at.y()), 1, 1, ~0u),
+        nullptr));
+    if (!r || xcb_get_image_data_length(r.get()) < 4)
+        return 0;
+    std::uint32_t v = 0;
+    std::memcpy(&v, xcb_get_image_data(r.get()), 4);
+    return v | 0xff000000u;
+}
+
 void clearRootBackground()
 {
     X x;

@@ -3,6 +3,7 @@
 // _XROOTPMAP_ID names, read back pixel by pixel (Xvfb paints no root
 // background into what a screenshot of the root reads).
 #include <QImage>
+#include <QPoint>
 #include <cstdint>
 
 namespace tw::test {
@@ -17,6 +18,12 @@ QImage rootBackground();
 // A pixmap of one colour made by a client the server keeps, put on the root
 // as another wallpaper setter would; answers its id.
 std::uint32_t putRootBackground(QRgb colour);
+
+// A plain colour on the root and no properties, as "xsetroot -solid" or a
+// window manager's background colour leaves it.
+void putRootColour(QRgb colour);
+// What the screen shows at a point of the root that no window covers.
+QRgb rootShownAt(QPoint at);
 
 // The root with no background pixmap and no properties, as after start-up.
 void clearRootBackground();

@@ -5,11 +5,13 @@
 
 #include <QByteArray>
 #include <QPainter>
+#include <QRegion>
 
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -85,10 +87,12 @@ private:
 const char *const kXrootName = "_XROOTPMAP_ID";
 const char *const kEsetrootName = "ESETROOT_PMAP_ID";
 
-// Background and both properties of the root in one step; 0 removes.
-void showOnRoot(const Connection &x, std::uint32_t background, std::uint32_t xroot, std::uint32_t esetroot)
+// The root's background (a pixmap, or with colour a pixel value of the
+// root's visual) and both properties in one step; 0 removes a property.
+void showOnRoot(const Connection &x, std::uint32_t background, std::uint32_t xroot, std::uint32_t esetroot,
+                bool colour = false)
 {
-    xcb_change_window_attributes(x.c(), x.root(), XCB_CW_BACK_PIXMAP, &background);
+    xcb_change_window_attributes(x.c(), x.root(), colour ? XCB_CW_BACK_PIXEL : XCB_CW_BACK_PIXMAP, &background);
     xcb_clear_area(x.c(), 0, x.root(), 0, 0, 0, 0);
     const std::pair<const char *, std::uint32_t> props[] = {{kXrootName, xroot}, {kEsetrootName, esetroot}};
     for (const auto &[name, value] : props) {
@@ -126,6 +130,59 @@ bool pixelFormatOf(const Connection &x, PixelFormat &f)
             }
     f.lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
     return (f.bitsPerPixel == 16 || f.bitsPerPixel == 24 || f.bitsPerPixel == 32) && f.red && f.green && f.blue;
+}
+
+// The root's own colour where no window covers it: what a plain colour
+// (xsetroot -solid, a window manager's background colour) leaves behind,
+// which no property names. None when windows cover the whole screen or
+// the root shows a pattern there (the server's default one).
+std::optional<std::uint32_t> solidRootPixel(const Connection &x)
+{
+    const xcb_screen_t &screen = *x.screen();
+    QRegion open(0, 0, screen.width_in_pixels, screen.height_in_pixels);
+    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.c(), xcb_query_tree(x.c(), x.root()), nullptr));
+    if (!tree)
+        return std::nullopt;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_get_window_attributes_cookie_t> attrs;
+    std::vector<xcb_get_geometry_cookie_t> geometry;
+    for (int i = 0; i < count; ++i) {
+        attrs.push_back(xcb_get_window_attributes(x.c(), children[i]));
+        geometry.push_back(xcb_get_geometry(x.c(), children[i]));
+    }
+    for (int i = 0; i < count; ++i) {
+        const Reply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(x.c(), attrs[size_t(i)], nullptr));
+        const Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(x.c(), geometry[size_t(i)], nullptr));
+        if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            open -= QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    }
+    if (open.isEmpty())
+        return std::nullopt;
+    // A few pixels are enough to tell a colour from a pattern.
+    const QRect spot = open.begin()->intersected(QRect(open.begin()->topLeft(), QSize(8, 8)));
+    const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        x.c(),
+        xcb_get_image(x.c(), XCB_IMAGE_FORMAT_Z_PIXMAP, x.root(), std::int16_t(spot.x()), std::int16_t(spot.y()),
+                      std::uint16_t(spot.width()), std::uint16_t(spot.height()), ~0u),
+        nullptr));
+    PixelFormat f;
+    if (!image || !pixelFormatOf(x, f))
+        return std::nullopt;
+    const int bytes = f.bitsPerPixel / 8;
+    const int stride = ((spot.width() * f.bitsPerPixel + f.scanlinePad - 1) / f.scanlinePad) * f.scanlinePad / 8;
+    const std::uint8_t *data = xcb_get_image_data(image.get());
+    if (xcb_get_image_data_length(image.get()) < stride * spot.height())
+        return std::nullopt;
+    for (int y = 0; y < spot.height(); ++y)
+        for (int px = 0; px < spot.width(); ++px)
+            if (std::memcmp(data + y * stride + px * bytes, data, size_t(bytes)) != 0)
+                return std::nullopt;
+    std::uint32_t pixel = 0;
+    for (int b = 0; b < bytes; ++b)
+        pixel |= std::uint32_t(data[b]) << (8 * (f.lsbFirst ? b : bytes - 1 - b));
+    return pixel;
 }
 
 std::uint32_t channel(int value8, std::uint32_t mask)
@@ -219,6 +276,7 @@ void RootWindowWallpaper::remember()
         return;
     beforeXroot_ = x.pixmapProperty(x.atom(kXrootName));
     beforeEsetroot_ = x.pixmapProperty(x.atom(kEsetrootName));
+    beforePixel_ = x.pixmapAlive(beforeXroot_) ? std::nullopt : solidRootPixel(x);
     remembered_ = true;
 }
 
@@ -278,11 +336,15 @@ bool RootWindowWallpaper::restore()
     Connection x;
     if (!x.ok())
         return false;
-    // Known gap: a plain colour set without a pixmap property (xsetroot
-    // -solid) cannot be read back; the server's default background returns.
+    // The picture the root had, else its plain colour, else the server's
+    // default background.
     const bool alive = x.pixmapAlive(beforeXroot_);
-    showOnRoot(x, alive ? beforeXroot_ : std::uint32_t(XCB_BACK_PIXMAP_NONE), alive ? beforeXroot_ : 0,
-               alive ? beforeEsetroot_ : 0);
+    if (alive)
+        showOnRoot(x, beforeXroot_, beforeXroot_, beforeEsetroot_);
+    else if (beforePixel_)
+        showOnRoot(x, *beforePixel_, 0, 0, true);
+    else
+        showOnRoot(x, XCB_BACK_PIXMAP_NONE, 0, 0);
     xcb_kill_client(x.c(), ours_);
     ours_ = 0;
     x.sync();

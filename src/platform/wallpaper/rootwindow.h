@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <optional>
 
 namespace tw {
 
@@ -32,6 +33,8 @@ private:
     // The root's pixmap properties before Tunewell set one (0: absent).
     std::uint32_t beforeXroot_ = 0;
     std::uint32_t beforeEsetroot_ = 0;
+    // Without a picture before: the root's plain colour, when it had one.
+    std::optional<std::uint32_t> beforePixel_;
     // The pixmap Tunewell last put there; freed when replaced or put back.
     std::uint32_t ours_ = 0;
 };
