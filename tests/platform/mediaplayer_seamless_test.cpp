@@ -186,7 +186,7 @@ TEST_F(PlayerSeamless, DoubleSpeedInAndOutWithoutAHole)
     const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
     ASSERT_GE(onset, 0) << "nothing was heard";
     int64_t where = 0;
-    EXPECT_LT(rec.longestSilence(onset, last, 0.01f, &where), 5 * kMs)
+    EXPECT_LT(rec.longestSilence(onset, last, 0.01f, &where), 2 * kMs)
         << "a hole at " << double(where - onset) / kRate << " s";
     EXPECT_NEAR(rec.frequency(onset, last, 0), 440.0, 3.0);
     // File seconds 1 to 5 in two seconds: steps half a second apart, then a
@@ -204,6 +204,46 @@ TEST_F(PlayerSeamless, DoubleSpeedInAndOutWithoutAHole)
     }
     EXPECT_GE(halves, 3) << "steps every half second while doubled";
     EXPECT_GE(wholesAfter, 1) << "and every second again after";
+}
+
+// The rate back and forth 25 times a second, each time normal for a moment
+// only, as a key's repeats come when each release is taken for a real one:
+// many new runs in a row, and still no hole, the same pitch, faster while
+// it lasts and the sound going on after.
+TEST_F(PlayerSeamless, RateFlippingAtEachRepeatLeavesNoHole)
+{
+    const QString clock = dir->filePath("clock15.mp3");
+    ASSERT_TRUE(makeLevelClock(clock, 15));
+    player->setFileName(clock);
+    ASSERT_TRUE(log.waitFor("stream", 5000));
+    Monitor &rec = heard->monitor();
+    const int64_t from = rec.frames();
+    QElapsedTimer t;
+    player->Play();
+    t.start();
+    waitFor([&] { return t.elapsed() >= 1000; }, 6000);
+    while (t.elapsed() < 4000) {
+        player->setRate(1.0);
+        pumpFor(2);
+        player->setRate(2.0);
+        pumpFor(38);
+    }
+    player->setRate(1.0);
+    waitFor([&] { return t.elapsed() >= 6300; }, 11000);
+    const double position = player->CurrentPosition();
+    EXPECT_EQ(player->PlayState(), 2);
+    player->Stop();
+    pumpFor(100);
+
+    const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
+    ASSERT_GE(onset, 0) << "nothing was heard";
+    EXPECT_GT(double(last - onset) / kRate, 6.0) << "the sound stopped";
+    int64_t where = 0;
+    EXPECT_LT(rec.longestSilence(onset, last, 0.01f, &where), 2 * kMs)
+        << "a hole at " << double(where - onset) / kRate << " s";
+    EXPECT_NEAR(rec.frequency(onset, last, 0), 440.0, 3.0);
+    // Three seconds at about twice the speed: well past 6.3 s of the file.
+    EXPECT_GT(position, 7.5);
 }
 
 // However often the track, the place or the rate changes, the server sees

@@ -156,16 +156,15 @@ void Engine::wakeup()
 
 void Engine::run()
 {
-    uint64_t seen = 0;
     Target t;
     for (;;) {
         {
             std::lock_guard lock(mutex_);
             if (quit_)
                 break;
-            if (targetVersion_ != seen) {
+            if (targetVersion_ != seen_) {
                 t = target_;
-                seen = targetVersion_;
+                seen_ = targetVersion_;
             }
         }
         State &s = *s_;
@@ -179,11 +178,8 @@ void Engine::run()
         updateScans();
         if (restarted)
             continue;
-        {
-            std::lock_guard lock(mutex_);
-            if (quit_ || targetVersion_ != seen)
-                continue;
-        }
+        if (targetWaiting())
+            continue;
         int timeout = kIdleWaitMs;
         if (s.mode == Mode::Playing && s.out) {
             timeout = heard.advancing ? kSteadyWaitMs : kStartingWaitMs;
@@ -201,6 +197,12 @@ void Engine::run()
         pulse_->close();
     s_->playing.clear();
     s_->next = Source{};
+}
+
+bool Engine::targetWaiting() const
+{
+    std::lock_guard lock(mutex_);
+    return quit_ || targetVersion_ != seen_;
 }
 
 void Engine::reconcile(const Target &t)
@@ -547,6 +549,11 @@ void Engine::pump()
         return;
     }
     while (!s.inputDone) {
+        // Another wish has come (a key held down sends one after another):
+        // what is written already sounds until it is taken up, and the rest
+        // of the buffer would only be written again.
+        if (s.outWritten >= kFirstChunkFrames && targetWaiting())
+            break;
         const int64_t writable = s.out->writableFrames();
         if (writable <= 0)
             break;

@@ -95,6 +95,7 @@ private:
 
     void run();
     void wakeup();
+    bool targetWaiting() const;
     void reconcile(const Target &t);
     bool takeOrOpen(const Target &t);
     bool prepareNext(const Target &t);
@@ -125,6 +126,7 @@ private:
     HeardPosition heard_;
 
     // Engine thread only from here on.
+    uint64_t seen_ = 0; // the target version taken up
     struct State;
     std::unique_ptr<State> s_;
     std::thread thread_;

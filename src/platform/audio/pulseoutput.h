@@ -8,8 +8,8 @@
 // large, so the engine wakes a few times a second; what must be heard at
 // once goes around it: volume, balance and mute are the stream's volume on
 // the server, pause corks the stream, and a new run (a seek, a new track, a
-// new rate) drops what is queued and writes from the point being heard, so
-// that the server takes back what it can and nothing falls silent.
+// new rate) writes over what is queued from the point being heard, so that
+// the server takes back what it can and nothing falls silent.
 #include "platform/audio/output.h"
 
 #include <chrono>
@@ -60,6 +60,7 @@ private:
     void cancelDrain();
     int64_t heardIndex();
     int64_t readIndex();
+    int64_t queuedFrames();
     static void onDrained(pa_stream *, int success, void *self);
 
     pa_mainloop *loop_ = nullptr;
@@ -94,6 +95,10 @@ private:
     int64_t base_ = 0;
     int64_t writeAt_ = 0;
     int64_t written_ = 0;
+    // The end of what any run has queued (a new run overwrites the old one
+    // only as far as it writes).
+    int64_t queuedEnd_ = 0;
+    std::chrono::steady_clock::time_point timingAsked_;
     int64_t lastHeard_ = 0;
     // How long the run has played (uncorked since its first write).
     std::chrono::steady_clock::duration ranBefore_{};

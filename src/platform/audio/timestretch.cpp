@@ -14,6 +14,9 @@ void TimeStretch::reset(int sampleRate, double tempo)
     st_->setChannels(2);
     st_->setSampleRate(uint(sampleRate));
     st_->setTempo(tempo);
+    // Only the tempo changes, never the rate: the rate transposer that
+    // SoundTouch always runs has nothing to filter.
+    st_->setSetting(SETTING_USE_AA_FILTER, 0);
 }
 
 void TimeStretch::put(const float *samples, int frames) { st_->putSamples(samples, uint(frames)); }
