@@ -71,6 +71,15 @@ protected:
         ASSERT_TRUE(log.waitFor("end", 8000, int(seq.files.size()))) << log.events.join(", ").toStdString();
         pumpFor(200);
     }
+    // The same, and the recorded frames of the first and the last sound.
+    void playHeard(Sequence &seq, int64_t &onset, int64_t &last)
+    {
+        int64_t from = 0;
+        ASSERT_NO_FATAL_FAILURE(playThrough(seq, from));
+        onset = heard->monitor().firstLoud(from);
+        last = heard->monitor().lastLoud();
+        ASSERT_GE(onset, 0) << "nothing was heard";
+    }
 };
 
 // Three tones of a second each: one sound of three seconds, the pitch
@@ -119,6 +128,35 @@ TEST_F(PlayerSeamless, TracksFollowWithoutAHoleAndChangePitchAtTheirJoin)
     }
 }
 
+// An album whose tracks are at 44.1, 48 and 22.05 kHz: they follow each
+// other as same-rate tracks do, without a hole, each at its own pitch.
+TEST_F(PlayerSeamless, TracksAtOtherSampleRatesFollowWithoutAHole)
+{
+    QStringList files;
+    const struct {
+        int rate, frequency;
+    } parts[] = {{44100, 440}, {48000, 660}, {22050, 880}};
+    for (const auto &part : parts) {
+        ToneSpec spec = cbr128(1.0);
+        spec.sampleRate = part.rate;
+        spec.frequency = part.frequency;
+        files << dir->filePath(QStringLiteral("rate%1.mp3").arg(part.rate));
+        ASSERT_TRUE(makeTone(files.back(), spec));
+    }
+    Monitor &rec = heard->monitor();
+    Sequence seq{*player, files, 0, {}};
+    int64_t onset = 0, last = 0;
+    ASSERT_NO_FATAL_FAILURE(playHeard(seq, onset, last));
+    EXPECT_NEAR(double(last - onset) / kRate, 3.0, 0.02);
+    int64_t where = 0;
+    EXPECT_LT(rec.longestSilence(onset, last, 0.01f, &where), 2 * kMs)
+        << "a hole at " << double(where - onset) / kRate << " s";
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(rec.frequency(onset + k * kRate + kRate / 5, onset + (k + 1) * kRate - kRate / 5, 0),
+                    parts[k].frequency, 3.0)
+            << "track " << k;
+}
+
 // A continuous sine cut into three files at odd places: LAME's encoder delay
 // and padding are taken off, so the pieces meet in phase, without a click.
 TEST_F(PlayerSeamless, ARecordingCutIntoTracksPlaysAsOne)
@@ -137,11 +175,8 @@ TEST_F(PlayerSeamless, ARecordingCutIntoTracksPlaysAsOne)
     }
     Monitor &rec = heard->monitor();
     Sequence seq{*player, files, 0, {}};
-    int64_t from = 0;
-    ASSERT_NO_FATAL_FAILURE(playThrough(seq, from));
-
-    const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
-    ASSERT_GE(onset, 0) << "nothing was heard";
+    int64_t onset = 0, last = 0;
+    ASSERT_NO_FATAL_FAILURE(playHeard(seq, onset, last));
     EXPECT_NEAR(double(last - onset) / kRate, 3.0, 0.01);
     EXPECT_LT(rec.longestSilence(onset, last), 2 * kMs);
     std::vector<double> p = periods(rec.crossings(onset + 1000, last - 1000, 0));

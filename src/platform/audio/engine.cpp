@@ -38,7 +38,7 @@ struct Engine::Source {
     std::string path;
     std::unique_ptr<Decoder> dec;
     bool scanned = false;   // a full scan has been adopted
-    bool announced = false; // its exact duration has been told
+    int64_t announced = -1; // the exact length told, in frames; -1 for none
 };
 
 struct Engine::Place {
@@ -297,20 +297,22 @@ bool Engine::takeOrOpen(const Target &t)
     if (!src.dec)
         return false;
     src.epoch = t.epoch;
-    src.announced = false;
+    src.announced = -1;
     s.playing.push_back(std::move(src));
     announce(s.playing.front());
     return true;
 }
 
-// Tells the current file's exact duration once it is known.
+// Tells the current file's exact duration once it is known, and again
+// should a scan find another (a file made of parts, whose first header
+// spoke for the first part alone).
 void Engine::announce(Source &src)
 {
     State &s = *s_;
-    if (src.announced || src.gen != s.gen || !src.dec->lengthExact())
+    if (src.gen != s.gen || !src.dec->lengthExact() || src.announced == src.dec->length())
         return;
-    src.announced = true;
-    post(EngineEvent::StreamReady, double(src.dec->length()) / src.dec->sampleRate());
+    src.announced = src.dec->length();
+    post(EngineEvent::StreamReady, double(src.announced) / src.dec->sampleRate());
 }
 
 bool Engine::prepareNext(const Target &t)
@@ -452,10 +454,11 @@ void Engine::closeOutput()
 bool Engine::joinNext()
 {
     State &s = *s_;
-    // Another sample rate needs another stream: that file starts after a
-    // stop, like any other.
-    if (!s.next.dec || s.next.dec->sampleRate() != s.playing.back().dec->sampleRate())
+    if (!s.next.dec)
         return false;
+    // A file at another sample rate comes resampled to the stream's, rather
+    // than after a new stream and a hole.
+    s.next.dec->setOutputRate(s.playing.back().dec->sampleRate());
     s.next.dec->seek(0);
     s.playing.push_back(std::move(s.next));
     s.next = Source{};
@@ -597,8 +600,8 @@ void Engine::heardJoin(uint64_t track)
     s.lagging = true;
     s.gen = now.gen;
     s.epoch = now.epoch;
-    now.announced = now.dec->lengthExact();
-    const double duration = now.announced ? double(now.dec->length()) / now.dec->sampleRate() : -1.0;
+    now.announced = now.dec->lengthExact() ? now.dec->length() : -1;
+    const double duration = now.announced >= 0 ? double(now.announced) / now.dec->sampleRate() : -1.0;
     if (listener_)
         listener_(EngineEvent{EngineEvent::NextHeard, s.gen, s.epoch, duration, s.fromGen, s.fromEpoch});
 }

@@ -3,7 +3,8 @@
 // that the engine thread runs itself: no extra thread.
 //
 // One playback stream serves the player's whole life (a new one only after
-// the server was lost, or for a file at another sample rate), so that the
+// the server was lost, or for a run that starts with a file at another
+// sample rate; one that follows in the same run comes resampled), so that the
 // desktop's mixer shows one entry and nothing is left behind. The buffer is
 // large, so the engine wakes a few times a second; what must be heard at
 // once goes around it: volume, balance and mute are the stream's volume on
