@@ -302,16 +302,6 @@ void MediaPlayer::onEngineEvent(const audio::EngineEvent &event)
             return;
         endTrack();
         break;
-    case audio::EngineEvent::OutputFailed:
-        if (event.epoch != epoch_ || (state_ == Stopped && !followed_))
-            return;
-        followed_ = false;
-        startPos_ = 0.0;
-        epoch_ = newId();
-        setState(Stopped);
-        pushTarget();
-        emit Error();
-        break;
     case audio::EngineEvent::NextHeard:
         break;
     }

@@ -28,6 +28,10 @@ constexpr int kSteadyWaitMs = 500;
 constexpr int kStartingWaitMs = 20;
 constexpr int kIdleWaitMs = 250;
 constexpr int kEndWaitMs = 5;
+// A sound server that went away is tried again after this, then after twice
+// as long each time, up to the last.
+constexpr int kFirstRetryMs = 250;
+constexpr int kLastRetryMs = 2000;
 } // namespace
 
 // One open file: the current one, one that follows it in the same run, or
@@ -81,7 +85,11 @@ struct Engine::State {
     bool stretchFlushed = false;
     bool inputDone = false;
     bool endedPosted = false;
-    bool outputFailed = false;
+    // The sound server went away while playing: the sound goes on from the
+    // place heard then once it answers again, tried at retryAt.
+    bool reconnecting = false;
+    int retryMs = 0;
+    std::chrono::steady_clock::time_point retryAt;
     int boundaryMs = -1; // until the next file is heard, -1 for none
 
     std::vector<uint64_t> scanJobs;
@@ -172,6 +180,10 @@ void Engine::run()
         if (!s.playing.empty() && s.mode == Mode::Playing && s.out)
             pump();
         const HeardPosition heard = publish();
+        if (s.reconnecting && heard.advancing) {
+            s.reconnecting = false;
+            qCInfo(lcAudio) << "the sound server is back";
+        }
         checkEnd();
         // After the first sound: the next file is opened, and scans asked for.
         const bool restarted = !s.lagging && prepareNext(t);
@@ -188,6 +200,10 @@ void Engine::run()
                 timeout = std::clamp(int(std::ceil(heard.horizon * 1000.0)), kEndWaitMs, timeout);
             if (s.boundaryMs >= 0)
                 timeout = std::clamp(s.boundaryMs, 1, timeout);
+        } else if (s.mode == Mode::Playing && s.reconnecting) {
+            const auto until =
+                std::chrono::ceil<std::chrono::milliseconds>(s.retryAt - std::chrono::steady_clock::now());
+            timeout = std::clamp(int(until.count()), 1, timeout);
         }
         AudioOutput *waiter = s.out ? s.out : pulse_ ? static_cast<AudioOutput *>(pulse_.get()) : silent_.get();
         waiter->wait(timeout);
@@ -261,7 +277,7 @@ void Engine::reconcile(const Target &t)
             s.out->setPaused(true);
         break;
     case Mode::Playing:
-        if ((!s.out || s.runStale) && !s.outputFailed)
+        if ((!s.out || s.runStale) && !waitingForServer())
             startRun();
         if (s.out)
             s.out->setPaused(false);
@@ -405,7 +421,6 @@ void Engine::seekTo(uint64_t track, double frame)
     s.playing.push_back(std::move(keep));
     s.inputDone = false;
     s.endedPosted = false;
-    s.outputFailed = false;
     s.runStale = true;
 }
 
@@ -530,9 +545,14 @@ void Engine::mapStretched(double inStart, int frames)
     }
 }
 
-void Engine::pump()
+// False when the output has gone: the server away, or never there.
+bool Engine::outputHolds()
 {
     State &s = *s_;
+    if (s.out->broken() || (s.reconnecting && s.out->unreachable())) {
+        awaitServer();
+        return false;
+    }
     if (s.out == pulse_.get() && pulse_->unreachable()) {
         // No sound server: play on into the silent sink at real speed.
         qCWarning(lcAudio).noquote() << QStringLiteral("no sound server answers (%1): playing into the silent sink")
@@ -543,14 +563,14 @@ void Engine::pump()
         seekTo(p.track, p.frame);
         startRun();
     }
-    if (s.out->broken()) {
-        s.out->stop();
-        s.out = nullptr;
-        s.runStale = true;
-        s.outputFailed = true;
-        post(EngineEvent::OutputFailed);
+    return true;
+}
+
+void Engine::pump()
+{
+    State &s = *s_;
+    if (!outputHolds())
         return;
-    }
     while (!s.inputDone) {
         // Another wish has come (a key held down sends one after another):
         // what is written already sounds until it is taken up, and the rest
@@ -569,8 +589,30 @@ void Engine::pump()
         s.out->write(s.buf.data(), n);
         s.outWritten += n;
     }
+    // What the feed has found out about the server (gone, or not there).
+    if (!outputHolds())
+        return;
     if (s.inputDone && !s.endedPosted)
         s.out->drain();
+}
+
+bool Engine::waitingForServer() const { return s_->reconnecting && std::chrono::steady_clock::now() < s_->retryAt; }
+
+// The sound server went away (or has not come back yet): nothing is heard
+// until it answers again, tried after a while, and the sound then goes on
+// from where it was heard.
+void Engine::awaitServer()
+{
+    State &s = *s_;
+    if (!s.reconnecting)
+        qCWarning(lcAudio) << "the sound server went away: waiting for it to come back";
+    s.retryMs = s.reconnecting ? std::min(s.retryMs * 2, kLastRetryMs) : kFirstRetryMs;
+    s.reconnecting = true;
+    s.retryAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(s.retryMs);
+    const Place p = heardPlace();
+    s.out->close();
+    s.out = nullptr;
+    seekTo(p.track, p.frame);
 }
 
 void Engine::checkEnd()

@@ -45,8 +45,7 @@ struct EngineEvent {
     enum Kind {
         StreamReady, // the file's exact duration is known
         OpenFailed,
-        Ended, // the last sample has been heard, nothing follows
-        OutputFailed,
+        Ended,    // the last sample has been heard, nothing follows
         NextHeard // the prepared file's first sample has been heard
     };
     Kind kind;
@@ -105,10 +104,13 @@ private:
     void seekTo(uint64_t track, double frame);
     void startRun();
     void closeOutput();
+    bool outputHolds();
     void pump();
     bool joinNext();
     int produce(float *out, int maxFrames);
     void mapStretched(double inStart, int frames);
+    bool waitingForServer() const;
+    void awaitServer();
     void checkEnd();
     void heardJoin(uint64_t track);
     HeardPosition publish();

@@ -135,6 +135,7 @@ void PulseOutput::start(int sampleRate)
     wanted_ = true;
     paused_ = false;
     written_ = 0;
+    played_ = 0;
     ranBefore_ = {};
     if (broken_) {
         // The old stream is dead: a new one on a new connection.
@@ -244,20 +245,34 @@ void PulseOutput::service()
         if (stream_) {
             const pa_stream_state_t sst = pa_stream_get_state(stream_);
             if (sst == PA_STREAM_FAILED || sst == PA_STREAM_TERMINATED) {
-                broken_ = true;
+                setBroken();
             } else if (sst == PA_STREAM_READY) {
                 sendGains();
             }
         }
     } else if (cst == PA_CONTEXT_FAILED || cst == PA_CONTEXT_TERMINATED) {
         if (ctxWasReady_)
-            broken_ = true;
+            setBroken();
         else
             setUnreachable(ctx_ ? pa_strerror(pa_context_errno(ctx_)) : "no context");
     } else if (std::chrono::steady_clock::now() - connectStart_ > kConnectTimeout) {
         setUnreachable("no answer within the connection time-out");
         dropContext();
     }
+}
+
+// The stream has gone with the server. It played on until now, as far as
+// the time it ran and what it had allows.
+void PulseOutput::setBroken()
+{
+    broken_ = true;
+    if (!wanted_ || runPending_ || paused_ || written_ == 0)
+        return;
+    const auto ran = ranBefore_ + (std::chrono::steady_clock::now() - runSince_);
+    const int64_t byTime = int64_t(std::chrono::duration<double>(ran).count() * rate_);
+    const int64_t sinceAsked =
+        int64_t(std::chrono::duration<double>(std::chrono::steady_clock::now() - playedAt_).count() * rate_);
+    played_ = std::clamp<int64_t>(played_ + sinceAsked, played_, std::min(written_, byTime));
 }
 
 void PulseOutput::createStream()
@@ -416,8 +431,11 @@ void PulseOutput::setPaused(bool paused)
 
 int64_t PulseOutput::playedFrames()
 {
-    if (!wanted_ || runPending_ || !streamReady())
+    if (!wanted_ || runPending_)
         return 0;
+    // A stream that broke keeps what it had played.
+    if (!streamReady())
+        return played_;
     int64_t frames = heardIndex() - base_;
     // A run cannot have played more than the time it ran: a timing report
     // taken while the sink ran far ahead must not end a track early.
@@ -425,7 +443,9 @@ int64_t PulseOutput::playedFrames()
     if (!paused_ && written_ > 0)
         ran += std::chrono::steady_clock::now() - runSince_;
     frames = std::min(frames, int64_t(std::chrono::duration<double>(ran).count() * rate_));
-    return std::clamp<int64_t>(frames, 0, written_);
+    played_ = std::clamp<int64_t>(frames, 0, written_);
+    playedAt_ = std::chrono::steady_clock::now();
+    return played_;
 }
 
 void PulseOutput::onDrained(pa_stream *stream, int success, void *self)

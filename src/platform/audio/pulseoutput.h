@@ -50,6 +50,7 @@ public:
 private:
     void ensureContext();
     void setUnreachable(const char *why);
+    void setBroken();
     void dropContext();
     void service();
     void createStream();
@@ -96,6 +97,8 @@ private:
     int64_t base_ = 0;
     int64_t writeAt_ = 0;
     int64_t written_ = 0;
+    int64_t played_ = 0; // as last known, and when
+    std::chrono::steady_clock::time_point playedAt_;
     // The end of what any run has queued (a new run overwrites the old one
     // only as far as it writes).
     int64_t queuedEnd_ = 0;
