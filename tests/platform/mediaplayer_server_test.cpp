@@ -138,6 +138,22 @@ TEST_F(PlayerServer, ServerKilledWhilePlayingComesBackByItselfWhereItWas)
     EXPECT_EQ(log.count("end") + log.count("error") + log.count("state 2>0"), 0) << log.events.join(", ").toStdString();
 }
 
+// The server is connected to as the player comes up, before anything is
+// played: the first sound then waits for no connection.
+TEST_F(PlayerServer, ConnectsBeforeTheFirstPlay)
+{
+    auto clients = [&] {
+        QString out;
+        runProgram("pactl", {"-s", server->address(), "list", "clients"}, &out);
+        return int(out.count("application.name = \"Tunewell\""));
+    };
+    player.reset();
+    ASSERT_TRUE(waitFor([&] { return clients() == 0; }, 3000));
+    player = std::make_unique<MediaPlayer>();
+    EXPECT_TRUE(waitFor([&] { return clients() == 1; }, 3000));
+    EXPECT_EQ(server->streams(), 0);
+}
+
 TEST_F(PlayerServer, NoServerPlaysIntoTheSilentSinkAtRealSpeed)
 {
     server->stop();

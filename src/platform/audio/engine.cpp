@@ -3,9 +3,8 @@
 #include "platform/audio/decoder.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/positionmap.h"
-#include "platform/audio/pulseoutput.h"
+#include "platform/audio/outputs.h"
 #include "platform/audio/scanner.h"
-#include "platform/audio/silentoutput.h"
 #include "platform/audio/timestretch.h"
 #include "platform/log.h"
 
@@ -106,11 +105,12 @@ struct Engine::State {
     }
 };
 
-Engine::Engine(Backend backend, Listener listener)
-    : listener_(std::move(listener)), silent_(std::make_unique<SilentOutput>()), s_(std::make_unique<State>())
+Engine::Engine(OutputKind kind, Listener listener)
+    : listener_(std::move(listener)),
+      output_(makeOutput(kind)),
+      silent_(makeOutput(OutputKind::Silent)),
+      s_(std::make_unique<State>())
 {
-    if (backend == Backend::Auto)
-        pulse_ = std::make_unique<PulseOutput>();
     scanner_ = std::make_unique<Scanner>([this] { wakeup(); });
     thread_ = std::thread(&Engine::run, this);
 }
@@ -158,12 +158,13 @@ bool Engine::heardPosition(uint64_t gen, uint64_t epoch, double *seconds) const
 void Engine::wakeup()
 {
     silent_->wakeup();
-    if (pulse_)
-        pulse_->wakeup();
+    output_->wakeup();
 }
 
 void Engine::run()
 {
+    // The server is connected to while the window comes up, not after.
+    output_->prepare();
     Target t;
     for (;;) {
         {
@@ -205,12 +206,11 @@ void Engine::run()
                 std::chrono::ceil<std::chrono::milliseconds>(s.retryAt - std::chrono::steady_clock::now());
             timeout = std::clamp(int(until.count()), 1, timeout);
         }
-        AudioOutput *waiter = s.out ? s.out : pulse_ ? static_cast<AudioOutput *>(pulse_.get()) : silent_.get();
+        AudioOutput *waiter = s.out ? s.out : output_.get();
         waiter->wait(timeout);
     }
     closeOutput();
-    if (pulse_)
-        pulse_->close();
+    output_->close();
     s_->playing.clear();
     s_->next = Source{};
 }
@@ -442,7 +442,7 @@ void Engine::startRun()
     s.boundaryMs = -1;
     s.map.reset({src.gen, double(at)});
     if (!s.out)
-        s.out = pulse_ ? static_cast<AudioOutput *>(pulse_.get()) : silent_.get();
+        s.out = output_.get();
     s.out->setGains(s.gains);
     s.out->start(rate);
     s.runStale = false;
@@ -553,11 +553,11 @@ bool Engine::outputHolds()
         awaitServer();
         return false;
     }
-    if (s.out == pulse_.get() && pulse_->unreachable()) {
+    if (s.out == output_.get() && output_->unreachable()) {
         // No sound server: play on into the silent sink at real speed.
         qCWarning(lcAudio).noquote() << QStringLiteral("no sound server answers (%1): playing into the silent sink")
-                                            .arg(QString::fromStdString(pulse_->unreachableReason()));
-        pulse_->close();
+                                            .arg(QString::fromStdString(output_->unreachableReason()));
+        output_->close();
         s.out = silent_.get();
         const Place p = heardPlace();
         seekTo(p.track, p.frame);

@@ -15,9 +15,8 @@
 namespace tw::audio {
 
 class AudioOutput;
-class PulseOutput;
-class SilentOutput;
 class Scanner;
+enum class OutputKind;
 
 enum class Mode { Stopped, Paused, Playing };
 
@@ -72,13 +71,13 @@ struct HeardPosition {
     double endedSeconds = 0.0;
 };
 
-enum class Backend { Auto, Silent };
-
 class Engine {
 public:
     using Listener = std::function<void(const EngineEvent &)>;
 
-    Engine(Backend backend, Listener listener);
+    // Plays into an output of that kind, or into the silent sink while the
+    // kind's own cannot be reached.
+    Engine(OutputKind kind, Listener listener);
     ~Engine();
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;
@@ -117,8 +116,8 @@ private:
     void post(EngineEvent::Kind kind, double duration = -1.0);
 
     Listener listener_;
-    std::unique_ptr<SilentOutput> silent_;
-    std::unique_ptr<PulseOutput> pulse_; // absent when forced silent
+    std::unique_ptr<AudioOutput> output_;
+    std::unique_ptr<AudioOutput> silent_; // where sound goes while output_ cannot be reached
     std::unique_ptr<Scanner> scanner_;
 
     mutable std::mutex mutex_; // guards the four below

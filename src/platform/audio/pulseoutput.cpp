@@ -53,6 +53,8 @@ PulseOutput::~PulseOutput()
         pa_mainloop_free(loop_);
 }
 
+void PulseOutput::prepare() { ensureContext(); }
+
 void PulseOutput::ensureContext()
 {
     if (ctx_) {

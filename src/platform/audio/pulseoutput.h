@@ -40,9 +40,10 @@ public:
     int64_t playedFrames() override;
     void drain() override;
     bool drained() override;
+    // Connects to the server.
+    void prepare() override;
     bool unreachable() const override { return unreachable_; }
-    // What the server or libpulse said when it could not be reached.
-    const std::string &unreachableReason() const { return whyUnreachable_; }
+    std::string unreachableReason() const override { return whyUnreachable_; }
     bool broken() const override { return broken_; }
     void wait(int timeoutMs) override;
     void wakeup() override;
