@@ -59,6 +59,9 @@ public:
     // an error that decoding cannot get past).
     int read(float *out, int maxFrames);
     // Goes to the frame, clamped to [0, length] once the length is exact.
+    // Known gap: in a file of parts at several rates libmpg123 counts every
+    // frame as one of the first part's, so a seek there lands near the
+    // place asked for, not on it.
     void seek(int64_t frame);
     // Takes a scan of the same file: the exact length, and an index that
     // makes every seek land at once instead of reading up to the place.
