@@ -15,6 +15,25 @@ constexpr int kBalanceLimit = 5000;
 
 void toggleFace(App &app, bool on, HotSpot spot, Face face) { app.ui.ShowFace(spot, face, on ? 1 : 0); }
 
+// A mode or a step may change what follows the current track; nothing else
+// does, and a key held down (X repeats 25 times a second) must not make the
+// next album's folder be listed again each time.
+bool changesWhatFollows(int code)
+{
+    switch (code) {
+    case Cmd::Intro:
+    case Cmd::Repeat:
+    case Cmd::RandomCollection:
+    case Cmd::NextTrack:
+    case Cmd::PrevTrack:
+    case Cmd::NextAlbum:
+    case Cmd::PrevAlbum:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Answers false when the command ends without giving the focus back.
 bool command(App &app, int code)
 {
@@ -123,8 +142,8 @@ void KeyPress(App &app, int keyCode)
         || keyCode == Cmd::NextAlbum)
         app.ui.ShowFace(HotSpot::HsPause, Face::Ppause, 0);
     const bool done = command(app, keyCode);
-    // A mode or a step may have changed what follows the current track.
-    prepareNextTrack(app);
+    if (changesWhatFollows(keyCode))
+        prepareNextTrack(app);
     if (done)
         app.ui.focusCommandTarget();
 }

@@ -8,6 +8,7 @@
 #include "base/commands.h"
 #include "core/keymap.h"
 #include "core/keypress.h"
+#include "core/keyrepeat.h"
 #include "core/playback.h"
 #include "core/playlistpanel.h"
 #include "core/shutdown.h"
@@ -192,6 +193,8 @@ void Loader::createControls()
 void Loader::attach(App &app)
 {
     app_ = &app;
+    // Any real key release ends double speed.
+    releases_ = new KeyRepeatFilter([this] { app_->Mplay.setRate(1.0); }, this);
     // The highlighted entry is the current track: any change of it loads it.
     connect(PlayList, &QListWidget::itemSelectionChanged, this, [this] { playListSelectionChanged(); });
     wireHotSpots();
@@ -369,15 +372,16 @@ void Loader::changeEvent(QEvent *event)
 
 void Loader::keyDown(QKeyEvent *event)
 {
-    if (app_)
-        KeyPress(*app_, virtualKeyCode(event->key(), event->modifiers()));
+    if (!app_)
+        return;
+    releases_->pressed(*event);
+    KeyPress(*app_, virtualKeyCode(event->key(), event->modifiers()));
 }
 
 void Loader::keyUp(QKeyEvent *event)
 {
-    // A held key repeats as release and press; only the real release counts.
-    if (app_ && !event->isAutoRepeat())
-        app_->Mplay.setRate(1.0);
+    if (app_)
+        releases_->released(*event);
 }
 
 void Loader::keyPressEvent(QKeyEvent *event) { keyDown(event); }

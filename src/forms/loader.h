@@ -25,6 +25,7 @@ struct App;
 class About;
 class FrmMiniBar;
 class HotSpotLabel;
+class KeyRepeatFilter;
 class TagEd;
 
 class Loader : public QWidget, public Display {
@@ -154,6 +155,7 @@ private:
     SkinLayout layout_;
     FaceCanvas canvas_;
     TagEd *tagEd_ = nullptr;
+    KeyRepeatFilter *releases_ = nullptr;
     QPointer<FrmMiniBar> miniBar_; // while it is loaded
     QPointer<About> about_;        // while it is open
 

@@ -3,6 +3,7 @@
 #include "base/app.h"
 #include "core/keymap.h"
 #include "core/keypress.h"
+#include "core/keyrepeat.h"
 #include "core/shutdown.h"
 #include "forms/hotspot.h"
 #include "platform/mediaplayer.h"
@@ -44,7 +45,9 @@ FrmMiniBar::FrmMiniBar(App &app, QWidget &mainWindow, QMenu &options)
     : QWidget(&mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       app_(app),
       main_(mainWindow),
-      options_(options)
+      options_(options),
+      // Any real key release ends double speed.
+      releases_(new KeyRepeatFilter([this] { app_.Mplay.setRate(1.0); }, this))
 {
     setObjectName(QStringLiteral("FrmMiniBar"));
     setAttribute(Qt::WA_QuitOnClose, false); // closing the bar never ends the program
@@ -196,14 +199,13 @@ void FrmMiniBar::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void FrmMiniBar::keyPressEvent(QKeyEvent *event) { KeyPress(app_, virtualKeyCode(event->key(), event->modifiers())); }
-
-void FrmMiniBar::keyReleaseEvent(QKeyEvent *event)
+void FrmMiniBar::keyPressEvent(QKeyEvent *event)
 {
-    // A held key repeats as release and press; only the real release counts.
-    if (!event->isAutoRepeat())
-        app_.Mplay.setRate(1.0);
+    releases_->pressed(*event);
+    KeyPress(app_, virtualKeyCode(event->key(), event->modifiers()));
 }
+
+void FrmMiniBar::keyReleaseEvent(QKeyEvent *event) { releases_->released(*event); }
 
 bool FrmMiniBar::focusNextPrevChild(bool)
 {

@@ -17,6 +17,7 @@ namespace tw {
 
 struct App;
 class HotSpotLabel;
+class KeyRepeatFilter;
 
 class FrmMiniBar : public QWidget, public MiniBarWindow {
     Q_OBJECT
@@ -66,6 +67,7 @@ private:
     QMenu &options_;
     QImage picture_;
     bool unloaded_ = false;
+    KeyRepeatFilter *releases_;
 
     QLabel *LbPos = nullptr;
     std::array<HotSpotLabel *, kMiniButtons> buttons_{};

@@ -2,6 +2,7 @@
 
 #include "platform/audio/engine.h"
 #include "platform/audio/mpegprobe.h"
+#include "platform/audio/outputs.h"
 #include "platform/paths.h"
 
 #include <QMetaObject>
@@ -11,19 +12,10 @@
 
 namespace tw {
 
-namespace {
-audio::Backend chosenBackend()
-{
-    return qEnvironmentVariable("TUNEWELL_AUDIO").compare(QLatin1String("null"), Qt::CaseInsensitive) == 0
-               ? audio::Backend::Silent
-               : audio::Backend::Auto;
-}
-} // namespace
-
 MediaPlayer::MediaPlayer(QObject *parent) : QObject(parent)
 {
     // The engine calls back on its own thread: hand every event to ours.
-    engine_ = std::make_unique<audio::Engine>(chosenBackend(), [this](const audio::EngineEvent &event) {
+    engine_ = std::make_unique<audio::Engine>(audio::chosenOutput(), [this](const audio::EngineEvent &event) {
         QMetaObject::invokeMethod(
             this, [this, event] { onEngineEvent(event); }, Qt::QueuedConnection);
     });
@@ -314,16 +306,6 @@ void MediaPlayer::onEngineEvent(const audio::EngineEvent &event)
         if (event.epoch != epoch_ || state_ != Playing)
             return;
         endTrack();
-        break;
-    case audio::EngineEvent::OutputFailed:
-        if (event.epoch != epoch_ || (state_ == Stopped && !followed_))
-            return;
-        followed_ = false;
-        startPos_ = 0.0;
-        epoch_ = newId();
-        setState(Stopped);
-        pushTarget();
-        emit Error();
         break;
     case audio::EngineEvent::NextHeard:
         break;

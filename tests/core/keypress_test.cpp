@@ -133,6 +133,24 @@ TEST_F(Keys, PauseStopAndDoubleSpeed)
     EXPECT_EQ(player.Rate(), 1.0);
 }
 
+// What follows the last track of an album is the next album's first: read
+// when a track loads or a mode changes, not again for a key that changes
+// neither (X repeats 25 times a second while held).
+TEST_F(Keys, WhatFollowsIsReadAgainOnlyWhenAModeOrAStepMayChangeIt)
+{
+    music.addAlbum("a", 1);
+    music.addAlbum("b", 2);
+    start();
+    ASSERT_EQ(player.NextFileName(), music.path("b/01.mp3"));
+    music.addAlbum("b", 1, {"00.mp3"});
+    for (int code : {88, 88, 57, 39, 67, 67, 107})
+        press(code);
+    EXPECT_EQ(player.NextFileName(), music.path("b/01.mp3"));
+    press(82); // repeat on and off again
+    press(82);
+    EXPECT_EQ(player.NextFileName(), music.path("b/00.mp3"));
+}
+
 TEST_F(Keys, FiveSecondSeeksKeepAwayFromTheEnds)
 {
     music.addLongTrack("a/1.mp3");

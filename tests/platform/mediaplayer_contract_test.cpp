@@ -316,8 +316,8 @@ TEST_F(PlayerContract, BigFileIsAcceptedWithoutWaitingForTheScan)
 // The file named next follows at the end, told as an end; it plays on only
 // if the end's handler takes it up (by opening it, as the program does,
 // after a restart to 0 under repeat), however long the handler takes.
-// A file that cannot follow (another sample rate, not audio) ends the
-// current one as if none was named.
+// A file at another sample rate follows as well; one that cannot follow
+// (not audio) ends the current one as if none was named.
 TEST_F(PlayerContract, TheNextFileFollowsAndPlaysOnWhenTakenUp)
 {
     const QString mpeg2File = dir->filePath("mpeg2.mp3"), text = dir->filePath("text.mp3");
@@ -329,7 +329,7 @@ TEST_F(PlayerContract, TheNextFileFollowsAndPlaysOnWhenTakenUp)
         Handler handler;
         bool follows;
     } cases[] = {
-        {cbr, TakeUp, true},   {shortCbr, RestartAndTakeUp, true}, {cbr, Nothing, true}, {mpeg2File, TakeUp, false},
+        {cbr, TakeUp, true},   {shortCbr, RestartAndTakeUp, true}, {cbr, Nothing, true}, {mpeg2File, TakeUp, true},
         {text, TakeUp, false},
     };
     for (const auto &c : cases) {

@@ -71,6 +71,15 @@ protected:
         ASSERT_TRUE(log.waitFor("end", 8000, int(seq.files.size()))) << log.events.join(", ").toStdString();
         pumpFor(200);
     }
+    // The same, and the recorded frames of the first and the last sound.
+    void playHeard(Sequence &seq, int64_t &onset, int64_t &last)
+    {
+        int64_t from = 0;
+        ASSERT_NO_FATAL_FAILURE(playThrough(seq, from));
+        onset = heard->monitor().firstLoud(from);
+        last = heard->monitor().lastLoud();
+        ASSERT_GE(onset, 0) << "nothing was heard";
+    }
 };
 
 // Three tones of a second each: one sound of three seconds, the pitch
@@ -119,6 +128,35 @@ TEST_F(PlayerSeamless, TracksFollowWithoutAHoleAndChangePitchAtTheirJoin)
     }
 }
 
+// An album whose tracks are at 44.1, 48 and 22.05 kHz: they follow each
+// other as same-rate tracks do, without a hole, each at its own pitch.
+TEST_F(PlayerSeamless, TracksAtOtherSampleRatesFollowWithoutAHole)
+{
+    QStringList files;
+    const struct {
+        int rate, frequency;
+    } parts[] = {{44100, 440}, {48000, 660}, {22050, 880}};
+    for (const auto &part : parts) {
+        ToneSpec spec = cbr128(1.0);
+        spec.sampleRate = part.rate;
+        spec.frequency = part.frequency;
+        files << dir->filePath(QStringLiteral("rate%1.mp3").arg(part.rate));
+        ASSERT_TRUE(makeTone(files.back(), spec));
+    }
+    Monitor &rec = heard->monitor();
+    Sequence seq{*player, files, 0, {}};
+    int64_t onset = 0, last = 0;
+    ASSERT_NO_FATAL_FAILURE(playHeard(seq, onset, last));
+    EXPECT_NEAR(double(last - onset) / kRate, 3.0, 0.02);
+    int64_t where = 0;
+    EXPECT_LT(rec.longestSilence(onset, last, 0.01f, &where), 2 * kMs)
+        << "a hole at " << double(where - onset) / kRate << " s";
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(rec.frequency(onset + k * kRate + kRate / 5, onset + (k + 1) * kRate - kRate / 5, 0),
+                    parts[k].frequency, 3.0)
+            << "track " << k;
+}
+
 // A continuous sine cut into three files at odd places: LAME's encoder delay
 // and padding are taken off, so the pieces meet in phase, without a click.
 TEST_F(PlayerSeamless, ARecordingCutIntoTracksPlaysAsOne)
@@ -137,11 +175,8 @@ TEST_F(PlayerSeamless, ARecordingCutIntoTracksPlaysAsOne)
     }
     Monitor &rec = heard->monitor();
     Sequence seq{*player, files, 0, {}};
-    int64_t from = 0;
-    ASSERT_NO_FATAL_FAILURE(playThrough(seq, from));
-
-    const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
-    ASSERT_GE(onset, 0) << "nothing was heard";
+    int64_t onset = 0, last = 0;
+    ASSERT_NO_FATAL_FAILURE(playHeard(seq, onset, last));
     EXPECT_NEAR(double(last - onset) / kRate, 3.0, 0.01);
     EXPECT_LT(rec.longestSilence(onset, last), 2 * kMs);
     std::vector<double> p = periods(rec.crossings(onset + 1000, last - 1000, 0));
@@ -186,7 +221,7 @@ TEST_F(PlayerSeamless, DoubleSpeedInAndOutWithoutAHole)
     const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
     ASSERT_GE(onset, 0) << "nothing was heard";
     int64_t where = 0;
-    EXPECT_LT(rec.longestSilence(onset, last, 0.01f, &where), 5 * kMs)
+    EXPECT_LT(rec.longestSilence(onset, last, 0.01f, &where), 2 * kMs)
         << "a hole at " << double(where - onset) / kRate << " s";
     EXPECT_NEAR(rec.frequency(onset, last, 0), 440.0, 3.0);
     // File seconds 1 to 5 in two seconds: steps half a second apart, then a
@@ -204,6 +239,46 @@ TEST_F(PlayerSeamless, DoubleSpeedInAndOutWithoutAHole)
     }
     EXPECT_GE(halves, 3) << "steps every half second while doubled";
     EXPECT_GE(wholesAfter, 1) << "and every second again after";
+}
+
+// The rate back and forth 25 times a second, each time normal for a moment
+// only, as a key's repeats come when each release is taken for a real one:
+// many new runs in a row, and still no hole, the same pitch, faster while
+// it lasts and the sound going on after.
+TEST_F(PlayerSeamless, RateFlippingAtEachRepeatLeavesNoHole)
+{
+    const QString clock = dir->filePath("clock15.mp3");
+    ASSERT_TRUE(makeLevelClock(clock, 15));
+    player->setFileName(clock);
+    ASSERT_TRUE(log.waitFor("stream", 5000));
+    Monitor &rec = heard->monitor();
+    const int64_t from = rec.frames();
+    QElapsedTimer t;
+    player->Play();
+    t.start();
+    waitFor([&] { return t.elapsed() >= 1000; }, 6000);
+    while (t.elapsed() < 4000) {
+        player->setRate(1.0);
+        pumpFor(2);
+        player->setRate(2.0);
+        pumpFor(38);
+    }
+    player->setRate(1.0);
+    waitFor([&] { return t.elapsed() >= 6300; }, 11000);
+    const double position = player->CurrentPosition();
+    EXPECT_EQ(player->PlayState(), 2);
+    player->Stop();
+    pumpFor(100);
+
+    const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
+    ASSERT_GE(onset, 0) << "nothing was heard";
+    EXPECT_GT(double(last - onset) / kRate, 6.0) << "the sound stopped";
+    int64_t where = 0;
+    EXPECT_LT(rec.longestSilence(onset, last, 0.01f, &where), 2 * kMs)
+        << "a hole at " << double(where - onset) / kRate << " s";
+    EXPECT_NEAR(rec.frequency(onset, last, 0), 440.0, 3.0);
+    // Three seconds at about twice the speed: well past 6.3 s of the file.
+    EXPECT_GT(position, 7.5);
 }
 
 // However often the track, the place or the rate changes, the server sees

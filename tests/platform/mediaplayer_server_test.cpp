@@ -2,6 +2,7 @@
 // PulseAudio server of its own that the test kills and starts again.
 #include "mediaplayer_harness.h"
 
+#include "support/monitor.h"
 #include "support/mp3gen.h"
 
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@ public:
     ~PrivateServer() { stop(); }
 
     QString address() const { return "unix:" + m_dir + "/native"; }
+    QString sink() const { return QStringLiteral("private_null"); }
 
     bool start()
     {
@@ -108,21 +110,48 @@ std::unique_ptr<PrivateServer> PlayerServer::server;
 QString PlayerServer::tone;
 bool PlayerServer::toneOk = false;
 
-TEST_F(PlayerServer, ServerKilledWhilePlayingRaisesErrorAndStopsThenPlaysAgainWhenBack)
+// The server killed while playing and started again: the player holds the
+// place it had reached, tries again by itself, and the sound goes on from
+// that place without a key pressed.
+TEST_F(PlayerServer, ServerKilledWhilePlayingComesBackByItselfWhereItWas)
 {
     player->Play();
     ASSERT_TRUE(waitFor([&] { return server->streams() == 1; }, 3000)) << "not playing to the server";
+    ASSERT_TRUE(waitFor([&] { return player->CurrentPosition() > 1.5; }, 5000));
     server->stop();
-    ASSERT_TRUE(log.waitFor("error", 3000)) << log.events.join(", ").toStdString();
-    ASSERT_TRUE(log.waitFor("state 2>0", 1000));
-    EXPECT_EQ(player->PlayState(), 0);
-    EXPECT_DOUBLE_EQ(player->CurrentPosition(), 0);
-    EXPECT_EQ(log.count("end"), 0);
+    pumpFor(300);
+    const double at = player->CurrentPosition();
+    pumpFor(1500);
+    EXPECT_NEAR(player->CurrentPosition(), at, 0.05) << "ran on without a sound";
+    EXPECT_EQ(player->PlayState(), 2);
 
     ASSERT_TRUE(server->start());
-    player->Play();
-    EXPECT_TRUE(waitFor([&] { return server->streams() == 1; }, 3000)) << "did not reconnect";
+    Monitor rec;
+    ASSERT_TRUE(rec.start(server->sink()));
+    ASSERT_TRUE(waitFor([&] { return rec.firstLoud() >= 0; }, 5000)) << "no sound again";
+    EXPECT_EQ(server->streams(), 1);
     EXPECT_EQ(player->PlayState(), 2);
+    const double again = player->CurrentPosition();
+    EXPECT_GE(again, at);
+    EXPECT_LT(again, at + 0.6) << "not from where it was";
+    ASSERT_TRUE(waitFor([&] { return player->CurrentPosition() > again + 0.5; }, 3000));
+    EXPECT_EQ(log.count("end") + log.count("error") + log.count("state 2>0"), 0) << log.events.join(", ").toStdString();
+}
+
+// The server is connected to as the player comes up, before anything is
+// played: the first sound then waits for no connection.
+TEST_F(PlayerServer, ConnectsBeforeTheFirstPlay)
+{
+    auto clients = [&] {
+        QString out;
+        runProgram("pactl", {"-s", server->address(), "list", "clients"}, &out);
+        return int(out.count("application.name = \"Tunewell\""));
+    };
+    player.reset();
+    ASSERT_TRUE(waitFor([&] { return clients() == 0; }, 3000));
+    player = std::make_unique<MediaPlayer>();
+    EXPECT_TRUE(waitFor([&] { return clients() == 1; }, 3000));
+    EXPECT_EQ(server->streams(), 0);
 }
 
 TEST_F(PlayerServer, NoServerPlaysIntoTheSilentSinkAtRealSpeed)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -112,6 +113,47 @@ TEST_F(PlayerSound, DoubleSpeedKeepsThePitchAndHalvesTheTime)
     ASSERT_GE(onset, 0) << "nothing was heard";
     EXPECT_NEAR(double(end - onset) / kRate, 2.0, 0.15);
     EXPECT_NEAR(rec.frequency(onset + kRate / 4, end - kRate / 4, 0), 440.0, 3.0);
+}
+
+// Three files at 44.1, 48 and 22.05 kHz joined into one, as a stream dump
+// gives them: each part plays at its own speed and pitch, and the length
+// shown is what is heard, not what the first part's header says.
+TEST_F(PlayerSound, AFileWhoseSampleRateChangesPlaysEachPartAtItsOwnSpeed)
+{
+    const struct {
+        int rate, frequency;
+    } parts[] = {{44100, 440}, {48000, 660}, {22050, 880}};
+    QByteArray joined;
+    for (const auto &part : parts) {
+        ToneSpec spec = cbr128(2.0);
+        spec.sampleRate = part.rate;
+        spec.frequency = part.frequency;
+        const QString path = dir->filePath(QStringLiteral("part%1.mp3").arg(part.rate));
+        ASSERT_TRUE(makeTone(path, spec));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        joined += f.readAll();
+    }
+    const QString path = dir->filePath("joined.mp3");
+    ASSERT_TRUE(writeFile(path, joined));
+    ASSERT_NO_FATAL_FAILURE(openAndWait(path));
+    Monitor &rec = heard->monitor();
+    const int64_t from = rec.frames();
+    player->Play();
+    ASSERT_TRUE(log.waitFor("end", 12000)) << log.events.join(", ").toStdString();
+    const double duration = player->Duration();
+    pumpFor(200);
+
+    const int64_t onset = rec.firstLoud(from), last = rec.lastLoud();
+    ASSERT_GE(onset, 0) << "nothing was heard";
+    const double heardFor = double(last - onset) / kRate;
+    // Each part's encoder delay and padding stay in but the first's.
+    EXPECT_NEAR(heardFor, 6.0, 0.15);
+    EXPECT_NEAR(duration, heardFor, 0.1) << "the length shown";
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(rec.frequency(onset + k * 2 * kRate + kRate / 4, onset + (k + 1) * 2 * kRate - kRate / 4, 0),
+                    parts[k].frequency, 3.0)
+            << "part " << k;
 }
 
 // The position read is what is heard: the tone starts one second into the

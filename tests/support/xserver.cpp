@@ -21,6 +21,18 @@ void typeInto(const QString &window, const QStringList &keys)
     xdotool(QStringList{QStringLiteral("key")} + keys);
 }
 
+bool keyRepeatOn()
+{
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr), xcb_disconnect);
+    if (!c || xcb_connection_has_error(c.get()))
+        return false;
+    const uint32_t on = XCB_AUTO_REPEAT_MODE_ON;
+    xcb_change_keyboard_control(c.get(), XCB_KB_AUTO_REPEAT_MODE, &on);
+    const std::unique_ptr<xcb_get_keyboard_control_reply_t, decltype(&free)> control(
+        xcb_get_keyboard_control_reply(c.get(), xcb_get_keyboard_control(c.get()), nullptr), free);
+    return control && control->global_auto_repeat;
+}
+
 QString heldOnX()
 {
     int screen = 0;

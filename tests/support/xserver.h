@@ -16,6 +16,11 @@ QString xdotool(const QStringList &args);
 // server for every later test.)
 void typeInto(const QString &window, const QStringList &keys);
 
+// Turns the X server's own key repeat on (a held key then comes as
+// release and press 25 times a second, after 660 ms on Xvfb); false when
+// there is no X server.
+bool keyRepeatOn();
+
 // The keys and pointer buttons held down on the X server now ("key 9",
 // "button 1"); empty when none or when there is no X server.
 QString heldOnX();

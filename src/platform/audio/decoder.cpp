@@ -18,6 +18,9 @@ namespace tw::audio {
 
 namespace {
 
+// What is decoded at a time when a part is resampled.
+constexpr int kPartFrames = 4096;
+
 void initLibrary()
 {
     static std::once_flag once;
@@ -95,6 +98,24 @@ off_t scanSeek(void *handle, off_t offset, int whence)
     return ::lseek(static_cast<ScanReader *>(handle)->fd, offset, whence);
 }
 
+// How many frames a file of several parts at other rates gives at the rate
+// of its first: decoded as it is played. Such files are rare, and their
+// headers (each part's own) do not tell it.
+int64_t decodedLength(const std::string &nativePath, const std::atomic<bool> *stop)
+{
+    Decoder dec;
+    if (!dec.open(nativePath))
+        return 0;
+    std::vector<float> buf(size_t(kPartFrames) * 2);
+    int64_t frames = 0;
+    while (const int n = dec.read(buf.data(), kPartFrames)) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return 0;
+        frames += n;
+    }
+    return frames;
+}
+
 } // namespace
 
 FileScan scanFile(const std::string &nativePath, const std::atomic<bool> *stop)
@@ -107,7 +128,7 @@ FileScan scanFile(const std::string &nativePath, const std::atomic<bool> *stop)
     const bool scanned = mh && mpg123_replace_reader_handle(mh.get(), scanRead, scanSeek, nullptr) == MPG123_OK
                          && mpg123_open_handle(mh.get(), &reader) == MPG123_OK && mpg123_scan(mh.get()) == MPG123_OK
                          && !(stop && stop->load());
-    const off_t len = scanned ? mpg123_length(mh.get()) : 0;
+    off_t len = scanned ? mpg123_length(mh.get()) : 0;
     off_t *offsets = nullptr;
     off_t step = 0;
     size_t fill = 0;
@@ -115,6 +136,11 @@ FileScan scanFile(const std::string &nativePath, const std::atomic<bool> *stop)
         scan.offsets.assign(offsets, offsets + fill);
         scan.step = step;
     }
+    // Parts joined together: libmpg123 counts their samples as if all were
+    // at the first part's rate.
+    long joined = 0;
+    if (len > 0 && mpg123_getstate(mh.get(), MPG123_FRANKENSTEIN, &joined, nullptr) == MPG123_OK && joined)
+        len = off_t(decodedLength(nativePath, stop));
     mh.reset();
     ::close(reader.fd);
     if (len <= 0)
@@ -124,7 +150,7 @@ FileScan scanFile(const std::string &nativePath, const std::atomic<bool> *stop)
     return scan;
 }
 
-Decoder::Decoder() : mh_(newHandle()) {}
+Decoder::Decoder() : mh_(newHandle()), part_(size_t(kPartFrames) * 2) {}
 
 Decoder::~Decoder()
 {
@@ -143,13 +169,31 @@ bool Decoder::open(const std::string &nativePath)
     const off_t len = mpg123_length(mh_);
     if (len <= 0)
         return false;
-    rate_ = int(rate);
-    length_ = len;
+    fileRate_ = outRate_ = partRate_ = int(rate);
+    fileLength_ = len;
     // libmpg123 takes the frame count (and LAME's delay and padding) from
     // that header; without one its length is a guess from the file size.
     exact_ = statesFrameCount(audioHead(nativePath));
     seek(0);
     return true;
+}
+
+int64_t Decoder::toOut(int64_t fileFrames) const
+{
+    if (outRate_ == fileRate_ || fileRate_ <= 0)
+        return fileFrames;
+    return int64_t(std::llround(double(fileFrames) * outRate_ / fileRate_));
+}
+
+int64_t Decoder::length() const { return toOut(fileLength_); }
+
+void Decoder::setOutputRate(int rate)
+{
+    if (rate <= 0 || rate == outRate_)
+        return;
+    const double seconds = double(pos_) / outRate_;
+    outRate_ = rate;
+    seek(std::llround(seconds * rate));
 }
 
 void Decoder::adopt(const FileScan &scan)
@@ -160,32 +204,82 @@ void Decoder::adopt(const FileScan &scan)
         std::vector<off_t> copy = scan.offsets;
         mpg123_set_index(mh_, copy.data(), scan.step, copy.size());
     }
-    length_ = scan.length;
-    exact_ = true;
+    fileLength_ = scan.length;
+    exact_ = scanned_ = true;
 }
 
-int Decoder::read(float *out, int maxFrames)
+// The part being decoded from here on: resampled unless it is at the rate
+// given out.
+void Decoder::beginPart(int rate)
 {
-    if (!mh_ || done_ || maxFrames <= 0)
+    partRate_ = rate;
+    partDone_ = false;
+    nextRate_ = 0;
+    if (resampling())
+        resampler_.reset(rate, 1.0, double(rate) / outRate_);
+}
+
+// Up to maxFrames of the current part as libmpg123 decodes it; 0 once the
+// part is over (the file's end, damage that decoding cannot pass, or a part
+// at another rate next).
+int Decoder::readPart(float *out, int maxFrames)
+{
+    if (partDone_)
         return 0;
     auto *bytes = reinterpret_cast<unsigned char *>(out);
     const size_t want = size_t(maxFrames) * 2 * sizeof(float);
     size_t got = 0;
-    // A format change is reported once at the start; go on reading.
     for (int tries = 0; tries < 4 && got == 0; ++tries) {
-        size_t done = 0;
-        const int rc = mpg123_read(mh_, bytes, want, &done);
-        got = done;
-        if (rc == MPG123_NEW_FORMAT)
+        const int rc = mpg123_read(mh_, bytes, want, &got);
+        if (rc == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int channels = 0, encoding = 0;
+            if (mpg123_getformat(mh_, &rate, &channels, &encoding) == MPG123_OK && rate > 0 && rate != partRate_) {
+                // What came before the signal is the old part's end.
+                partDone_ = true;
+                nextRate_ = int(rate);
+                // The first part's header spoke for it alone.
+                exact_ = scanned_;
+                break;
+            }
             continue;
+        }
         if (rc != MPG123_OK) {
-            done_ = true; // the end, or damage that decoding cannot pass
+            partDone_ = true; // the end, or damage that decoding cannot pass
             break;
         }
     }
-    const int frames = int(got / (2 * sizeof(float)));
-    pos_ += frames;
-    return frames;
+    return int(got / (2 * sizeof(float)));
+}
+
+int Decoder::read(float *out, int maxFrames)
+{
+    if (!mh_ || maxFrames <= 0)
+        return 0;
+    for (;;) {
+        int n = 0;
+        if (!resampling()) {
+            n = readPart(out, maxFrames);
+        } else {
+            n = resampler_.receive(out, maxFrames);
+            if (n == 0 && !partDone_) {
+                const int got = readPart(part_.data(), kPartFrames);
+                if (got > 0)
+                    resampler_.put(part_.data(), got);
+                if (partDone_)
+                    resampler_.flush();
+                continue;
+            }
+        }
+        if (n > 0) {
+            pos_ += n;
+            return n;
+        }
+        // This part has been given out whole.
+        if (!nextRate_)
+            return 0;
+        beginPart(nextRate_);
+    }
 }
 
 void Decoder::seek(int64_t frame)
@@ -193,14 +287,20 @@ void Decoder::seek(int64_t frame)
     if (!mh_)
         return;
     frame = std::max<int64_t>(frame, 0);
-    if (exact_ && frame >= length_) {
-        pos_ = length_;
-        done_ = true;
+    if (exact_ && frame >= length()) {
+        pos_ = length();
+        partDone_ = true;
+        nextRate_ = 0;
         return;
     }
-    const off_t at = mpg123_seek(mh_, off_t(frame), SEEK_SET);
-    pos_ = at >= 0 ? int64_t(at) : frame;
-    done_ = at < 0;
+    const auto fileFrame = off_t(outRate_ == fileRate_ ? frame : std::llround(double(frame) * fileRate_ / outRate_));
+    const off_t at = mpg123_seek(mh_, fileFrame, SEEK_SET);
+    // The part there, at the rate libmpg123 decodes it now.
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    beginPart(mpg123_getformat(mh_, &rate, &channels, &encoding) == MPG123_OK && rate > 0 ? int(rate) : fileRate_);
+    partDone_ = at < 0;
+    pos_ = at >= 0 ? toOut(at) : frame;
 }
 
 } // namespace tw::audio

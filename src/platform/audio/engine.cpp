@@ -3,9 +3,8 @@
 #include "platform/audio/decoder.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/positionmap.h"
-#include "platform/audio/pulseoutput.h"
+#include "platform/audio/outputs.h"
 #include "platform/audio/scanner.h"
-#include "platform/audio/silentoutput.h"
 #include "platform/audio/timestretch.h"
 #include "platform/log.h"
 
@@ -28,6 +27,10 @@ constexpr int kSteadyWaitMs = 500;
 constexpr int kStartingWaitMs = 20;
 constexpr int kIdleWaitMs = 250;
 constexpr int kEndWaitMs = 5;
+// A sound server that went away is tried again after this, then after twice
+// as long each time, up to the last.
+constexpr int kFirstRetryMs = 250;
+constexpr int kLastRetryMs = 2000;
 } // namespace
 
 // One open file: the current one, one that follows it in the same run, or
@@ -38,7 +41,7 @@ struct Engine::Source {
     std::string path;
     std::unique_ptr<Decoder> dec;
     bool scanned = false;   // a full scan has been adopted
-    bool announced = false; // its exact duration has been told
+    int64_t announced = -1; // the exact length told, in frames; -1 for none
 };
 
 struct Engine::Place {
@@ -81,7 +84,11 @@ struct Engine::State {
     bool stretchFlushed = false;
     bool inputDone = false;
     bool endedPosted = false;
-    bool outputFailed = false;
+    // The sound server went away while playing: the sound goes on from the
+    // place heard then once it answers again, tried at retryAt.
+    bool reconnecting = false;
+    int retryMs = 0;
+    std::chrono::steady_clock::time_point retryAt;
     int boundaryMs = -1; // until the next file is heard, -1 for none
 
     std::vector<uint64_t> scanJobs;
@@ -98,11 +105,12 @@ struct Engine::State {
     }
 };
 
-Engine::Engine(Backend backend, Listener listener)
-    : listener_(std::move(listener)), silent_(std::make_unique<SilentOutput>()), s_(std::make_unique<State>())
+Engine::Engine(OutputKind kind, Listener listener)
+    : listener_(std::move(listener)),
+      output_(makeOutput(kind)),
+      silent_(makeOutput(OutputKind::Silent)),
+      s_(std::make_unique<State>())
 {
-    if (backend == Backend::Auto)
-        pulse_ = std::make_unique<PulseOutput>();
     scanner_ = std::make_unique<Scanner>([this] { wakeup(); });
     thread_ = std::thread(&Engine::run, this);
 }
@@ -150,22 +158,22 @@ bool Engine::heardPosition(uint64_t gen, uint64_t epoch, double *seconds) const
 void Engine::wakeup()
 {
     silent_->wakeup();
-    if (pulse_)
-        pulse_->wakeup();
+    output_->wakeup();
 }
 
 void Engine::run()
 {
-    uint64_t seen = 0;
+    // The server is connected to while the window comes up, not after.
+    output_->prepare();
     Target t;
     for (;;) {
         {
             std::lock_guard lock(mutex_);
             if (quit_)
                 break;
-            if (targetVersion_ != seen) {
+            if (targetVersion_ != seen_) {
                 t = target_;
-                seen = targetVersion_;
+                seen_ = targetVersion_;
             }
         }
         State &s = *s_;
@@ -173,17 +181,18 @@ void Engine::run()
         if (!s.playing.empty() && s.mode == Mode::Playing && s.out)
             pump();
         const HeardPosition heard = publish();
+        if (s.reconnecting && heard.advancing) {
+            s.reconnecting = false;
+            qCInfo(lcAudio) << "the sound server is back";
+        }
         checkEnd();
         // After the first sound: the next file is opened, and scans asked for.
         const bool restarted = !s.lagging && prepareNext(t);
         updateScans();
         if (restarted)
             continue;
-        {
-            std::lock_guard lock(mutex_);
-            if (quit_ || targetVersion_ != seen)
-                continue;
-        }
+        if (targetWaiting())
+            continue;
         int timeout = kIdleWaitMs;
         if (s.mode == Mode::Playing && s.out) {
             timeout = heard.advancing ? kSteadyWaitMs : kStartingWaitMs;
@@ -192,15 +201,24 @@ void Engine::run()
                 timeout = std::clamp(int(std::ceil(heard.horizon * 1000.0)), kEndWaitMs, timeout);
             if (s.boundaryMs >= 0)
                 timeout = std::clamp(s.boundaryMs, 1, timeout);
+        } else if (s.mode == Mode::Playing && s.reconnecting) {
+            const auto until =
+                std::chrono::ceil<std::chrono::milliseconds>(s.retryAt - std::chrono::steady_clock::now());
+            timeout = std::clamp(int(until.count()), 1, timeout);
         }
-        AudioOutput *waiter = s.out ? s.out : pulse_ ? static_cast<AudioOutput *>(pulse_.get()) : silent_.get();
+        AudioOutput *waiter = s.out ? s.out : output_.get();
         waiter->wait(timeout);
     }
     closeOutput();
-    if (pulse_)
-        pulse_->close();
+    output_->close();
     s_->playing.clear();
     s_->next = Source{};
+}
+
+bool Engine::targetWaiting() const
+{
+    std::lock_guard lock(mutex_);
+    return quit_ || targetVersion_ != seen_;
 }
 
 void Engine::reconcile(const Target &t)
@@ -259,7 +277,7 @@ void Engine::reconcile(const Target &t)
             s.out->setPaused(true);
         break;
     case Mode::Playing:
-        if ((!s.out || s.runStale) && !s.outputFailed)
+        if ((!s.out || s.runStale) && !waitingForServer())
             startRun();
         if (s.out)
             s.out->setPaused(false);
@@ -295,20 +313,22 @@ bool Engine::takeOrOpen(const Target &t)
     if (!src.dec)
         return false;
     src.epoch = t.epoch;
-    src.announced = false;
+    src.announced = -1;
     s.playing.push_back(std::move(src));
     announce(s.playing.front());
     return true;
 }
 
-// Tells the current file's exact duration once it is known.
+// Tells the current file's exact duration once it is known, and again
+// should a scan find another (a file made of parts, whose first header
+// spoke for the first part alone).
 void Engine::announce(Source &src)
 {
     State &s = *s_;
-    if (src.announced || src.gen != s.gen || !src.dec->lengthExact())
+    if (src.gen != s.gen || !src.dec->lengthExact() || src.announced == src.dec->length())
         return;
-    src.announced = true;
-    post(EngineEvent::StreamReady, double(src.dec->length()) / src.dec->sampleRate());
+    src.announced = src.dec->length();
+    post(EngineEvent::StreamReady, double(src.announced) / src.dec->sampleRate());
 }
 
 bool Engine::prepareNext(const Target &t)
@@ -401,7 +421,6 @@ void Engine::seekTo(uint64_t track, double frame)
     s.playing.push_back(std::move(keep));
     s.inputDone = false;
     s.endedPosted = false;
-    s.outputFailed = false;
     s.runStale = true;
 }
 
@@ -423,7 +442,7 @@ void Engine::startRun()
     s.boundaryMs = -1;
     s.map.reset({src.gen, double(at)});
     if (!s.out)
-        s.out = pulse_ ? static_cast<AudioOutput *>(pulse_.get()) : silent_.get();
+        s.out = output_.get();
     s.out->setGains(s.gains);
     s.out->start(rate);
     s.runStale = false;
@@ -450,10 +469,11 @@ void Engine::closeOutput()
 bool Engine::joinNext()
 {
     State &s = *s_;
-    // Another sample rate needs another stream: that file starts after a
-    // stop, like any other.
-    if (!s.next.dec || s.next.dec->sampleRate() != s.playing.back().dec->sampleRate())
+    if (!s.next.dec)
         return false;
+    // A file at another sample rate comes resampled to the stream's, rather
+    // than after a new stream and a hole.
+    s.next.dec->setOutputRate(s.playing.back().dec->sampleRate());
     s.next.dec->seek(0);
     s.playing.push_back(std::move(s.next));
     s.next = Source{};
@@ -525,28 +545,38 @@ void Engine::mapStretched(double inStart, int frames)
     }
 }
 
-void Engine::pump()
+// False when the output has gone: the server away, or never there.
+bool Engine::outputHolds()
 {
     State &s = *s_;
-    if (s.out == pulse_.get() && pulse_->unreachable()) {
+    if (s.out->broken() || (s.reconnecting && s.out->unreachable())) {
+        awaitServer();
+        return false;
+    }
+    if (s.out == output_.get() && output_->unreachable()) {
         // No sound server: play on into the silent sink at real speed.
         qCWarning(lcAudio).noquote() << QStringLiteral("no sound server answers (%1): playing into the silent sink")
-                                            .arg(QString::fromStdString(pulse_->unreachableReason()));
-        pulse_->close();
+                                            .arg(QString::fromStdString(output_->unreachableReason()));
+        output_->close();
         s.out = silent_.get();
         const Place p = heardPlace();
         seekTo(p.track, p.frame);
         startRun();
     }
-    if (s.out->broken()) {
-        s.out->stop();
-        s.out = nullptr;
-        s.runStale = true;
-        s.outputFailed = true;
-        post(EngineEvent::OutputFailed);
+    return true;
+}
+
+void Engine::pump()
+{
+    State &s = *s_;
+    if (!outputHolds())
         return;
-    }
     while (!s.inputDone) {
+        // Another wish has come (a key held down sends one after another):
+        // what is written already sounds until it is taken up, and the rest
+        // of the buffer would only be written again.
+        if (s.outWritten >= kFirstChunkFrames && targetWaiting())
+            break;
         const int64_t writable = s.out->writableFrames();
         if (writable <= 0)
             break;
@@ -559,8 +589,30 @@ void Engine::pump()
         s.out->write(s.buf.data(), n);
         s.outWritten += n;
     }
+    // What the feed has found out about the server (gone, or not there).
+    if (!outputHolds())
+        return;
     if (s.inputDone && !s.endedPosted)
         s.out->drain();
+}
+
+bool Engine::waitingForServer() const { return s_->reconnecting && std::chrono::steady_clock::now() < s_->retryAt; }
+
+// The sound server went away (or has not come back yet): nothing is heard
+// until it answers again, tried after a while, and the sound then goes on
+// from where it was heard.
+void Engine::awaitServer()
+{
+    State &s = *s_;
+    if (!s.reconnecting)
+        qCWarning(lcAudio) << "the sound server went away: waiting for it to come back";
+    s.retryMs = s.reconnecting ? std::min(s.retryMs * 2, kLastRetryMs) : kFirstRetryMs;
+    s.reconnecting = true;
+    s.retryAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(s.retryMs);
+    const Place p = heardPlace();
+    s.out->close();
+    s.out = nullptr;
+    seekTo(p.track, p.frame);
 }
 
 void Engine::checkEnd()
@@ -590,8 +642,8 @@ void Engine::heardJoin(uint64_t track)
     s.lagging = true;
     s.gen = now.gen;
     s.epoch = now.epoch;
-    now.announced = now.dec->lengthExact();
-    const double duration = now.announced ? double(now.dec->length()) / now.dec->sampleRate() : -1.0;
+    now.announced = now.dec->lengthExact() ? now.dec->length() : -1;
+    const double duration = now.announced >= 0 ? double(now.announced) / now.dec->sampleRate() : -1.0;
     if (listener_)
         listener_(EngineEvent{EngineEvent::NextHeard, s.gen, s.epoch, duration, s.fromGen, s.fromEpoch});
 }

@@ -15,9 +15,8 @@
 namespace tw::audio {
 
 class AudioOutput;
-class PulseOutput;
-class SilentOutput;
 class Scanner;
+enum class OutputKind;
 
 enum class Mode { Stopped, Paused, Playing };
 
@@ -46,8 +45,7 @@ struct EngineEvent {
     enum Kind {
         StreamReady, // the file's exact duration is known
         OpenFailed,
-        Ended, // the last sample has been heard, nothing follows
-        OutputFailed,
+        Ended,    // the last sample has been heard, nothing follows
         NextHeard // the prepared file's first sample has been heard
     };
     Kind kind;
@@ -74,13 +72,13 @@ struct HeardPosition {
     double endedSeconds = 0.0;
 };
 
-enum class Backend { Auto, Silent };
-
 class Engine {
 public:
     using Listener = std::function<void(const EngineEvent &)>;
 
-    Engine(Backend backend, Listener listener);
+    // Plays into an output of that kind, or into the silent sink while the
+    // kind's own cannot be reached.
+    Engine(OutputKind kind, Listener listener);
     ~Engine();
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;
@@ -96,6 +94,7 @@ private:
 
     void run();
     void wakeup();
+    bool targetWaiting() const;
     void reconcile(const Target &t);
     bool takeOrOpen(const Target &t);
     bool prepareNext(const Target &t);
@@ -105,18 +104,21 @@ private:
     void seekTo(uint64_t track, double frame);
     void startRun();
     void closeOutput();
+    bool outputHolds();
     void pump();
     bool joinNext();
     int produce(float *out, int maxFrames);
     void mapStretched(double inStart, int frames);
+    bool waitingForServer() const;
+    void awaitServer();
     void checkEnd();
     void heardJoin(uint64_t track);
     HeardPosition publish();
     void post(EngineEvent::Kind kind, double duration = -1.0);
 
     Listener listener_;
-    std::unique_ptr<SilentOutput> silent_;
-    std::unique_ptr<PulseOutput> pulse_; // absent when forced silent
+    std::unique_ptr<AudioOutput> output_;
+    std::unique_ptr<AudioOutput> silent_; // where sound goes while output_ cannot be reached
     std::unique_ptr<Scanner> scanner_;
 
     mutable std::mutex mutex_; // guards the four below
@@ -126,6 +128,7 @@ private:
     HeardPosition heard_;
 
     // Engine thread only from here on.
+    uint64_t seen_ = 0; // the target version taken up
     struct State;
     std::unique_ptr<State> s_;
     std::thread thread_;

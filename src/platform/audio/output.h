@@ -4,6 +4,7 @@
 #include "platform/audio/mixer.h"
 
 #include <cstdint>
+#include <string>
 
 namespace tw::audio {
 
@@ -39,8 +40,14 @@ public:
     // Everything written has been heard.
     virtual bool drained() = 0;
 
-    // The stream could not be set up because no server answers.
+    // Gets ready to play before the first run is asked for (a connection
+    // to a sound server), so that the first sound waits for nothing more.
+    virtual void prepare() {}
+
+    // The stream could not be set up because no server answers; the
+    // server's or the library's word on why.
     virtual bool unreachable() const { return false; }
+    virtual std::string unreachableReason() const { return {}; }
     // The stream broke while playing (the server went away).
     virtual bool broken() const { return false; }
 

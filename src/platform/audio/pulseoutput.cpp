@@ -19,6 +19,8 @@ constexpr int kStartMs = 50;
 constexpr int kEagerMs = 300;
 // How long a new run waits for the server to tell where it reads.
 constexpr int kTimingWaitMs = 50;
+// How often the server is asked where it reads while sound runs.
+constexpr int kTimingEveryMs = 200;
 // A server that accepts the connection but never answers counts as absent.
 constexpr auto kConnectTimeout = std::chrono::seconds(3);
 
@@ -50,6 +52,8 @@ PulseOutput::~PulseOutput()
     if (loop_)
         pa_mainloop_free(loop_);
 }
+
+void PulseOutput::prepare() { ensureContext(); }
 
 void PulseOutput::ensureContext()
 {
@@ -113,6 +117,7 @@ void PulseOutput::dropStream()
     gainsSent_ = false;
     corked_ = false;
     everWritten_ = false;
+    queuedEnd_ = 0;
 }
 
 void PulseOutput::cancelDrain()
@@ -132,6 +137,7 @@ void PulseOutput::start(int sampleRate)
     wanted_ = true;
     paused_ = false;
     written_ = 0;
+    played_ = 0;
     ranBefore_ = {};
     if (broken_) {
         // The old stream is dead: a new one on a new connection.
@@ -151,18 +157,20 @@ void PulseOutput::start(int sampleRate)
 void PulseOutput::beginRun()
 {
     runPending_ = false;
-    // What is heard now is where the run starts: written there, the server
-    // takes back what its sink already holds of the old run as far as it
-    // can, and plays the old one up to that point otherwise, so there is
-    // never a hole between the two. Never past what the server has read:
-    // the clock runs on through a moment without data, and a start beyond
-    // the read point would leave a hole of silence before it.
+    // What is heard now is where the run starts. Its first write goes there
+    // in one request: the server takes back what its sink already holds of
+    // the old run as far as it can and plays the new run from that point, so
+    // there is never a moment with nothing queued between the two (a flush
+    // before the write would leave one). Never past what the server has
+    // read: the clock runs on through a moment without data, and a start
+    // beyond the read point would leave a hole of silence before it. What
+    // the old run queued beyond the new one's writes is covered at its end
+    // (drain).
     base_ = 0;
     if (everWritten_) {
         const int64_t heard = heardIndex();
         const int64_t read = readIndex();
         base_ = std::max<int64_t>(0, read >= 0 ? std::min(heard, read) : heard);
-        forget(pa_stream_flush(stream_, nullptr, nullptr));
     }
     writeAt_ = base_;
     lastHeard_ = base_;
@@ -204,6 +212,7 @@ void PulseOutput::stop()
         if (everWritten_)
             forget(pa_stream_flush(stream_, nullptr, nullptr));
     }
+    queuedEnd_ = 0; // the flush leaves nothing queued
 }
 
 void PulseOutput::close()
@@ -238,20 +247,34 @@ void PulseOutput::service()
         if (stream_) {
             const pa_stream_state_t sst = pa_stream_get_state(stream_);
             if (sst == PA_STREAM_FAILED || sst == PA_STREAM_TERMINATED) {
-                broken_ = true;
+                setBroken();
             } else if (sst == PA_STREAM_READY) {
                 sendGains();
             }
         }
     } else if (cst == PA_CONTEXT_FAILED || cst == PA_CONTEXT_TERMINATED) {
         if (ctxWasReady_)
-            broken_ = true;
+            setBroken();
         else
             setUnreachable(ctx_ ? pa_strerror(pa_context_errno(ctx_)) : "no context");
     } else if (std::chrono::steady_clock::now() - connectStart_ > kConnectTimeout) {
         setUnreachable("no answer within the connection time-out");
         dropContext();
     }
+}
+
+// The stream has gone with the server. It played on until now, as far as
+// the time it ran and what it had allows.
+void PulseOutput::setBroken()
+{
+    broken_ = true;
+    if (!wanted_ || runPending_ || paused_ || written_ == 0)
+        return;
+    const auto ran = ranBefore_ + (std::chrono::steady_clock::now() - runSince_);
+    const int64_t byTime = int64_t(std::chrono::duration<double>(ran).count() * rate_);
+    const int64_t sinceAsked =
+        int64_t(std::chrono::duration<double>(std::chrono::steady_clock::now() - playedAt_).count() * rate_);
+    played_ = std::clamp<int64_t>(played_ + sinceAsked, played_, std::min(written_, byTime));
 }
 
 void PulseOutput::createStream()
@@ -267,6 +290,7 @@ void PulseOutput::createStream()
     }
     streamRate_ = rate_;
     everWritten_ = false;
+    queuedEnd_ = 0;
     lastHeard_ = 0;
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
@@ -336,6 +360,19 @@ int64_t PulseOutput::heardIndex()
     return lastHeard_;
 }
 
+// Frames of this run queued on the server and not yet taken by its sink:
+// by the server's own read index where it has told it, else by the clock.
+// The clock alone is not enough: it stops while the server has nothing to
+// play, and a feed that waited for it to move would wait for ever.
+int64_t PulseOutput::queuedFrames()
+{
+    int64_t taken = heardIndex();
+    const pa_timing_info *ti = pa_stream_get_timing_info(stream_);
+    if (ti && !ti->read_index_corrupt)
+        taken = std::max<int64_t>(taken, ti->read_index / kFrameBytes);
+    return std::clamp<int64_t>(writeAt_ - std::max(taken, base_), 0, written_);
+}
+
 int64_t PulseOutput::writableFrames()
 {
     service();
@@ -344,9 +381,8 @@ int64_t PulseOutput::writableFrames()
     if (runPending_)
         return int64_t(rate_) * kTargetMs / 1000;
     // The server's own requests lose count after the jumps of a new run:
-    // keep the buffer full by what is known to be written and heard.
-    const int64_t ahead = written_ - playedFrames();
-    const int64_t room = int64_t(rate_) * kTargetMs / 1000 - ahead;
+    // keep the buffer full by what is known to be written and taken.
+    const int64_t room = int64_t(rate_) * kTargetMs / 1000 - queuedFrames();
     // Top up in whole requests, not in the crumbs that free up between two.
     if (written_ > 0 && room < int64_t(rate_) * kRequestMs / 1000)
         return 0;
@@ -371,6 +407,7 @@ void PulseOutput::write(const float *samples, int64_t frames)
         runSince_ = std::chrono::steady_clock::now();
     written_ += frames;
     writeAt_ += frames;
+    queuedEnd_ = std::max(queuedEnd_, writeAt_);
     everWritten_ = true;
     // The first pieces of a run go out now, not after the whole top-up has
     // been decoded: that is when they are heard.
@@ -396,8 +433,11 @@ void PulseOutput::setPaused(bool paused)
 
 int64_t PulseOutput::playedFrames()
 {
-    if (!wanted_ || runPending_ || !streamReady())
+    if (!wanted_ || runPending_)
         return 0;
+    // A stream that broke keeps what it had played.
+    if (!streamReady())
+        return played_;
     int64_t frames = heardIndex() - base_;
     // A run cannot have played more than the time it ran: a timing report
     // taken while the sink ran far ahead must not end a track early.
@@ -405,7 +445,9 @@ int64_t PulseOutput::playedFrames()
     if (!paused_ && written_ > 0)
         ran += std::chrono::steady_clock::now() - runSince_;
     frames = std::min(frames, int64_t(std::chrono::duration<double>(ran).count() * rate_));
-    return std::clamp<int64_t>(frames, 0, written_);
+    played_ = std::clamp<int64_t>(frames, 0, written_);
+    playedAt_ = std::chrono::steady_clock::now();
+    return played_;
 }
 
 void PulseOutput::onDrained(pa_stream *stream, int success, void *self)
@@ -425,10 +467,16 @@ void PulseOutput::drain()
         return;
     if (runPending_)
         beginRun(); // a run without a sound: what the old one left goes
+    // What an earlier run queued beyond this run's end is not heard.
+    if (!draining_ && queuedEnd_ > writeAt_) {
+        const std::vector<float> silence(size_t(queuedEnd_ - writeAt_) * 2, 0.0f);
+        pa_stream_write(stream_, silence.data(), silence.size() * sizeof(float), nullptr, writeAt_ * kFrameBytes,
+                        PA_SEEK_ABSOLUTE);
+        queuedEnd_ = writeAt_;
+    }
     draining_ = true;
-    if (drainOp_ || drainDone_)
-        return;
-    drainOp_ = pa_stream_drain(stream_, &PulseOutput::onDrained, this);
+    if (!drainOp_ && !drainDone_)
+        drainOp_ = pa_stream_drain(stream_, &PulseOutput::onDrained, this);
 }
 
 bool PulseOutput::drained()
@@ -455,12 +503,20 @@ void PulseOutput::wait(int timeoutMs)
 {
     if (!loop_)
         return;
-    // Wake for the next top-up: the server is not relied on to ask for it.
-    if (wanted_ && !paused_ && !runPending_ && !draining_ && written_ > 0 && streamReady()) {
-        const int64_t ahead = written_ - playedFrames();
-        const int64_t keep = int64_t(rate_) * (kTargetMs - kRequestMs) / 1000;
-        const int ms = int(std::ceil(double(ahead - keep) * 1000.0 / rate_));
-        timeoutMs = std::clamp(ms, 1, timeoutMs);
+    if (wanted_ && !paused_ && !runPending_ && written_ > 0 && streamReady()) {
+        // Wake for the next top-up: the server is not relied on to ask for it.
+        if (!draining_) {
+            const int64_t keep = int64_t(rate_) * (kTargetMs - kRequestMs) / 1000;
+            const int ms = int(std::ceil(double(queuedFrames() - keep) * 1000.0 / rate_));
+            timeoutMs = std::clamp(ms, 1, timeoutMs);
+        }
+        // The server's read index, fresh a few times a second whatever the
+        // clock does (see queuedFrames).
+        const auto now = std::chrono::steady_clock::now();
+        if (now - timingAsked_ >= std::chrono::milliseconds(kTimingEveryMs)) {
+            timingAsked_ = now;
+            forget(pa_stream_update_timing_info(stream_, nullptr, nullptr));
+        }
     }
     if (pa_mainloop_prepare(loop_, timeoutMs * 1000) < 0)
         return;

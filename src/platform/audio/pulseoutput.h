@@ -3,13 +3,14 @@
 // that the engine thread runs itself: no extra thread.
 //
 // One playback stream serves the player's whole life (a new one only after
-// the server was lost, or for a file at another sample rate), so that the
+// the server was lost, or for a run that starts with a file at another
+// sample rate; one that follows in the same run comes resampled), so that the
 // desktop's mixer shows one entry and nothing is left behind. The buffer is
 // large, so the engine wakes a few times a second; what must be heard at
 // once goes around it: volume, balance and mute are the stream's volume on
 // the server, pause corks the stream, and a new run (a seek, a new track, a
-// new rate) drops what is queued and writes from the point being heard, so
-// that the server takes back what it can and nothing falls silent.
+// new rate) writes over what is queued from the point being heard, so that
+// the server takes back what it can and nothing falls silent.
 #include "platform/audio/output.h"
 
 #include <chrono>
@@ -39,9 +40,10 @@ public:
     int64_t playedFrames() override;
     void drain() override;
     bool drained() override;
+    // Connects to the server.
+    void prepare() override;
     bool unreachable() const override { return unreachable_; }
-    // What the server or libpulse said when it could not be reached.
-    const std::string &unreachableReason() const { return whyUnreachable_; }
+    std::string unreachableReason() const override { return whyUnreachable_; }
     bool broken() const override { return broken_; }
     void wait(int timeoutMs) override;
     void wakeup() override;
@@ -49,6 +51,7 @@ public:
 private:
     void ensureContext();
     void setUnreachable(const char *why);
+    void setBroken();
     void dropContext();
     void service();
     void createStream();
@@ -60,6 +63,7 @@ private:
     void cancelDrain();
     int64_t heardIndex();
     int64_t readIndex();
+    int64_t queuedFrames();
     static void onDrained(pa_stream *, int success, void *self);
 
     pa_mainloop *loop_ = nullptr;
@@ -94,6 +98,12 @@ private:
     int64_t base_ = 0;
     int64_t writeAt_ = 0;
     int64_t written_ = 0;
+    int64_t played_ = 0; // as last known, and when
+    std::chrono::steady_clock::time_point playedAt_;
+    // The end of what any run has queued (a new run overwrites the old one
+    // only as far as it writes).
+    int64_t queuedEnd_ = 0;
+    std::chrono::steady_clock::time_point timingAsked_;
     int64_t lastHeard_ = 0;
     // How long the run has played (uncorked since its first write).
     std::chrono::steady_clock::duration ranBefore_{};
