@@ -187,3 +187,23 @@ TEST_F(RootWindowTest, AJournalPutsBackWhatTheRootStillShowsOfThatRun)
         test::clearRootBackground();
     }
 }
+
+// A plain colour the root had before a run that was killed comes back too,
+// not the server's default background.
+TEST_F(RootWindowTest, AJournalPutsBackAPlainColour)
+{
+    const QRgb users = qRgb(0x33, 0x66, 0x99);
+    test::putRootColour(users);
+    QJsonObject journal;
+    {
+        RootWindowWallpaper killed;
+        killed.remember();
+        ASSERT_TRUE(killed.set(picture, WallpaperStyle::Stretched));
+        journal = killed.journal();
+    }
+    ASSERT_NE(test::rootShownAt({1, 1}), users);
+    RootWindowWallpaper next;
+    EXPECT_TRUE(next.recover(journal));
+    EXPECT_EQ(test::rootShownAt({1, 1}), users) << std::hex << test::rootShownAt({1, 1});
+    EXPECT_EQ(test::rootPixmapProperty(), 0u);
+}

@@ -355,8 +355,11 @@ QJsonObject RootWindowWallpaper::journal() const
 {
     if (!remembered_)
         return {};
-    QJsonObject out{{QStringLiteral("before"), QJsonObject{{QStringLiteral("xroot"), double(beforeXroot_)},
-                                                           {QStringLiteral("esetroot"), double(beforeEsetroot_)}}}};
+    QJsonObject before{{QStringLiteral("xroot"), double(beforeXroot_)},
+                       {QStringLiteral("esetroot"), double(beforeEsetroot_)}};
+    if (beforePixel_)
+        before.insert(QStringLiteral("pixel"), double(*beforePixel_));
+    QJsonObject out{{QStringLiteral("before"), before}};
     if (ours_)
         out.insert(QStringLiteral("set"), QJsonObject{{QStringLiteral("pixmap"), double(ours_)}});
     return out;
@@ -374,6 +377,8 @@ bool RootWindowWallpaper::recover(const QJsonObject &journal)
     const QJsonObject before = journal.value(QStringLiteral("before")).toObject();
     beforeXroot_ = id(before.value(QStringLiteral("xroot")));
     beforeEsetroot_ = id(before.value(QStringLiteral("esetroot")));
+    if (before.contains(QStringLiteral("pixel")))
+        beforePixel_ = id(before.value(QStringLiteral("pixel")));
     remembered_ = true;
     ours_ = theirs;
     return restore();
