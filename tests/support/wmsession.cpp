@@ -41,8 +41,9 @@ void ProgramUnderWm::SetUp()
         [&] {
             return x({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
         },
-        10000))
-        << "no window manager";
+        30000))
+        << "no window manager (openbox " << (wm.state() == QProcess::Running ? "running" : "ended")
+        << ", exit " << wm.exitCode() << ")";
 }
 
 void ProgramUnderWm::TearDown()

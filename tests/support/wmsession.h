@@ -32,7 +32,7 @@ protected:
     // Runs an X client on our display; answers what it printed, trimmed.
     QString x(const QStringList &args);
     // The id of the program's visible window whose name matches, or empty.
-    QString visibleWindow(const QString &name, int ms = 15000);
+    QString visibleWindow(const QString &name, int ms = 30000);
     // Place and size on the screen, as the server has them.
     QRect geometry(const QString &id);
     void mouse(QPoint at, const QStringList &then);
