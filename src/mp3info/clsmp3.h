@@ -46,6 +46,9 @@ public:
     bool setYear(const QString &text);
     QString Comment() const;
     bool setComment(const QString &text);
+    // ID3v1.1 keeps a track number in the comment's last byte, after a NUL;
+    // 0 when the tag has none.
+    int TrackNumber() const;
     short TagPresent() const { return tagPresent_; }
 
     QString FileName() const { return fileName_; }

@@ -81,6 +81,12 @@ QString clsMP3::Year() const { return fieldText(year_); }
 bool clsMP3::setYear(const QString &text) { return setField(year_, 4, text); }
 QString clsMP3::Comment() const { return fieldText(comment_); }
 bool clsMP3::setComment(const QString &text) { return setField(comment_, 30, text); }
+int clsMP3::TrackNumber() const
+{
+    if (comment_.size() != 30 || comment_[28] != '\0')
+        return 0;
+    return static_cast<unsigned char>(comment_[29]);
+}
 
 void clsMP3::setFullName(const QString &fullName)
 {

@@ -209,6 +209,7 @@ public:
         tags.album = tagText(mp3.Album());
         tags.year = tagText(mp3.Year());
         tags.comment = tagText(mp3.Comment());
+        tags.trackNumber = mp3.TrackNumber();
         // The class names no genre ("Unknown" for every number).
         return tags;
     }

@@ -156,6 +156,14 @@ TEST_F(TagReaderTest, Id3v2FirstThenId3v1FieldByField)
     EXPECT_EQ(t.title, QStringLiteral("Song"));
     EXPECT_EQ(t.artist, QStringLiteral("Band"));
     EXPECT_TRUE(t.album.isEmpty());
+    EXPECT_EQ(t.trackNumber, 0); // a comment of blanks holds no number
+
+    // ID3v1.1: a NUL, then the track number, at the comment's end.
+    const QString v11 = track(QStringLiteral("v11.mp3"));
+    appendV1(v11, tagBlock("Song", "Band", "", "", QByteArray("A note").leftJustified(29, '\0') + '\x05'));
+    t = readTrackTags(v11);
+    EXPECT_EQ(t.trackNumber, 5);
+    EXPECT_EQ(t.comment, QStringLiteral("A note"));
 
     // No tag at all, and no file at all.
     t = readTrackTags(track(QStringLiteral("none.mp3")));
