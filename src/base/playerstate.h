@@ -28,7 +28,7 @@ struct PlayerState {
 
     // Set by start-up from the registry (stored values); WallpaperStyleOpt,
     // RememberPos, SavedTop and SavedLeft also by the options dialog
-    // (src/settings/options.cpp).
+    // (src/core/options.cpp).
     QString SavedWallpaper;
     int SavedWallpaperStyle = 0;
     int SavedTileWallpaper = 0;
