@@ -1,4 +1,4 @@
-#include "albums/rescan.h"
+#include "core/rescan.h"
 
 #include "albums/random.h"
 #include "albums/rescandialog.h"
