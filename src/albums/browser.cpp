@@ -3,8 +3,8 @@
 #include "albums/browserplace.h"
 #include "albums/random.h"
 #include "albums/stepping.h"
+#include "albums/trackload.h"
 #include "base/app.h"
-#include "core/trackload.h"
 
 namespace tw {
 namespace {

@@ -1,7 +1,7 @@
 #include "albums/playlisttitles.h"
 
 #include "base/app.h"
-#include "core/displaytext.h"
+#include "base/displaytext.h"
 #include "mp3info/tagreader.h"
 #include "platform/paths.h"
 

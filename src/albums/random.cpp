@@ -2,8 +2,8 @@
 
 #include "albums/scan.h"
 #include "albums/stepping.h"
+#include "albums/trackload.h"
 #include "base/app.h"
-#include "core/trackload.h"
 
 #include <QRandomGenerator>
 #include <QTime>

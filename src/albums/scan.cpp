@@ -5,7 +5,7 @@
 #include "albums/scanwalk.h"
 #include "albums/stepping.h"
 #include "base/app.h"
-#include "core/displaytext.h"
+#include "base/displaytext.h"
 #include "platform/drivetype.h"
 #include "platform/log.h"
 #include "platform/mediaplayer.h"

@@ -2,12 +2,12 @@
 
 #include "albums/cover.h"
 #include "base/app.h"
-#include "core/startup.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/wallpaper/desktopwallpaper.h"
 #include "settings/reg.h"
 #include "settings/regkeys.h"
+#include "settings/storednumber.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -28,7 +28,7 @@ struct PlayerState {
 
     // Set by start-up from the registry (stored values); WallpaperStyleOpt,
     // RememberPos, SavedTop and SavedLeft also by the options dialog
-    // (src/settings/options.cpp).
+    // (src/core/options.cpp).
     QString SavedWallpaper;
     int SavedWallpaperStyle = 0;
     int SavedTileWallpaper = 0;
@@ -87,7 +87,7 @@ struct PlayerState {
     int NowTrackCount = 0;
 
     // Set by track loading and the skip of tracks that cannot be played
-    // (core/trackskip): where the skip goes, and the places tried since a
+    // (albums/trackskip): where the skip goes, and the places tried since a
     // track last played, so that a collection without one ends the skip.
     quint64 LoadSerial = 0;      // one per LoadTrack; a skip waiting for an older one is dropped
     bool Skipping = false;       // the load under way is a skip's

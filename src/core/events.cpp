@@ -1,9 +1,9 @@
 #include "core/events.h"
 
+#include "albums/trackskip.h"
 #include "base/app.h"
 #include "core/playback.h"
 #include "core/timer.h"
-#include "core/trackskip.h"
 #include "platform/mediaplayer.h"
 
 #include <QTimer>

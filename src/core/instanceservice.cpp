@@ -1,7 +1,7 @@
 #include "core/instanceservice.h"
 
-#include "albums/rescan.h"
 #include "base/app.h"
+#include "core/rescan.h"
 #include "platform/paths.h"
 
 #include <QDBusConnection>

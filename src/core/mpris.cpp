@@ -1,12 +1,12 @@
 #include "core/mpris.h"
 
+#include "albums/trackload.h"
 #include "base/app.h"
 #include "base/commands.h"
 #include "core/keypress.h"
 #include "core/mprisplayer.h"
 #include "core/mprisroot.h"
 #include "core/shutdown.h"
-#include "core/trackload.h"
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 

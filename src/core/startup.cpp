@@ -3,47 +3,27 @@
 #include "albums/firstalbum.h"
 #include "albums/loudness.h"
 #include "albums/random.h"
-#include "albums/rescan.h"
 #include "albums/scan.h"
 #include "albums/wallpaper.h"
 #include "base/app.h"
 #include "base/commands.h"
 #include "core/commandline.h"
 #include "core/keypress.h"
+#include "core/rescan.h"
 #include "core/settingsfile.h"
 #include "platform/mediaplayer.h"
 #include "settings/reg.h"
 #include "settings/regkeys.h"
+#include "settings/storednumber.h"
 
 #include "platform/drivetype.h"
 #include "platform/paths.h"
 #include "platform/unixsignals.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
-#include <optional>
 
 namespace tw {
 namespace {
-
-std::optional<double> leadingNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)"));
-    const auto m = number.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    return m.captured(0).trimmed().toDouble();
-}
-
-// Stored numbers are 32-bit whole numbers; a text beyond that range (or an
-// infinite one) is none, rather than a number wrapped into a false value.
-std::optional<int> asInt32(double value)
-{
-    if (!(value >= -2147483648.0 && value <= 2147483647.0))
-        return std::nullopt;
-    return static_cast<int>(value);
-}
 
 void readStoredValues(PlayerState &st)
 {
@@ -131,15 +111,6 @@ void setPlayerDefaults(App &app)
 }
 
 } // namespace
-
-int readStoredNumber(const QString &valueName)
-{
-    // What is no 32-bit number counts as not found (-1).
-    const auto number = leadingNumber(GetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, valueName));
-    return number ? asInt32(std::round(*number)).value_or(-1) : -1;
-}
-
-double valOf(const QString &text) { return leadingNumber(text).value_or(0.0); }
 
 void Load(App &app, const CommandLine &commandLine, const QString &programDir, const QString &programName)
 {

@@ -13,11 +13,4 @@ void Load(App &app, const CommandLine &commandLine, const QString &programDir, c
 
 void StartUp(App &app);
 
-// The registry's number parsing: the leading number of a text, 0 when none.
-double valOf(const QString &text);
-
-// One of the program's own stored numbers ("WallpaperStyle", "Top",
-// "Left"), rounded to a whole number; -1 when it is not stored.
-int readStoredNumber(const QString &valueName);
-
 } // namespace tw

@@ -2,7 +2,6 @@
 
 #include "albums/browser.h"
 #include "albums/random.h"
-#include "albums/rescan.h"
 #include "albums/stepping.h"
 #include "base/app.h"
 #include "base/commands.h"
@@ -11,6 +10,7 @@
 #include "core/keyrepeat.h"
 #include "core/playback.h"
 #include "core/playlistpanel.h"
+#include "core/rescan.h"
 #include "core/shutdown.h"
 #include "forms/hotspot.h"
 #include "forms/options.h"
@@ -19,8 +19,8 @@
 #include "platform/mediaplayer.h"
 #include "skin/dragpopup.h"
 #include "skin/labelfont.h"
-#include "skin/windowshape.h"
 #include "skin/transblit.h"
+#include "skin/windowshape.h"
 
 #include <QAction>
 #include <QCloseEvent>

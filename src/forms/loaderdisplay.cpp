@@ -1,7 +1,7 @@
 #include "forms/loader.h"
 
 #include "base/app.h"
-#include "core/displaytext.h"
+#include "base/displaytext.h"
 #include "forms/about.h"
 #include "forms/hotspot.h"
 #include "forms/minibar.h"

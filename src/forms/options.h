@@ -2,8 +2,8 @@
 // The options dialog "选项设置": a small tool window owned by the main
 // window, with the context-menu box, the remember-position box, the hint,
 // the wallpaper-style buttons, restore defaults and close. What the
-// controls do lives in OptionsLogic (src/settings/options.h).
-#include "settings/options.h"
+// controls do lives in OptionsLogic (src/core/options.h).
+#include "core/options.h"
 
 #include <QWidget>
 

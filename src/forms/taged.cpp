@@ -1,8 +1,11 @@
 #include "forms/taged.h"
 
+#include "forms/folderdialog.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 
 namespace tw {
 
@@ -115,7 +118,8 @@ CdlgEx &TagEd::folderDialog()
         folderDialog_ = std::make_unique<CdlgEx>();
         // The player's window, not this hidden one, so that the dialog
         // stands over what the user sees.
-        folderDialog_->hOwner = parentWidget() ? parentWidget()->window() : window();
+        QPointer<QWidget> owner = parentWidget() ? parentWidget()->window() : window();
+        folderDialog_->answer = [owner](const CdlgEx &dialog) { return askFolder(owner, dialog); };
     }
     return *folderDialog_;
 }

@@ -3,11 +3,11 @@
 // and keys as the user gives them.
 #include "albums/browser.h"
 #include "albums/random.h"
-#include "albums/rescan.h"
 #include "albums/stepping.h"
 #include "base/commands.h"
 #include "core/keypress.h"
 #include "core/playlistpanel.h"
+#include "core/rescan.h"
 #include "forms/abrowse.h"
 #include "forms/minibar.h"
 #include "forms/taged.h"

@@ -1,4 +1,4 @@
-#include "core/trackskip.h"
+#include "albums/trackskip.h"
 
 #include "albums/stepping.h"
 #include "base/app.h"

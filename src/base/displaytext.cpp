@@ -1,4 +1,4 @@
-#include "core/displaytext.h"
+#include "base/displaytext.h"
 
 namespace tw {
 namespace {

@@ -1,11 +1,11 @@
-#include "core/trackload.h"
+#include "albums/trackload.h"
 
 #include "albums/loudness.h"
 #include "albums/scan.h"
 #include "albums/stepping.h"
+#include "albums/trackskip.h"
 #include "base/app.h"
 #include "mp3info/tagreader.h"
-#include "core/trackskip.h"
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 

@@ -1,7 +1,7 @@
 #include "albums/random.h"
 #include "albums/stepping.h"
+#include "albums/trackload.h"
 #include "core/keypress.h"
-#include "core/trackload.h"
 
 #include <QFile>
 #include <QLabel>

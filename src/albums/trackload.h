@@ -1,5 +1,5 @@
 #pragma once
-#include "core/displaytext.h" // the labels' texts: displayText
+#include "base/displaytext.h" // the labels' texts: displayText
 
 #include <QString>
 

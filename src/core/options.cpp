@@ -1,12 +1,12 @@
-#include "settings/options.h"
+#include "core/options.h"
 
 #include "albums/loudness.h"
 #include "albums/wallpaper.h"
 #include "base/app.h"
-#include "core/startup.h"
 #include "platform/drivetype.h"
 #include "settings/reg.h"
 #include "settings/regkeys.h"
+#include "settings/storednumber.h"
 #include "settings/verbs.h"
 
 #include <QFileInfo>

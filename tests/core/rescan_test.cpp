@@ -1,6 +1,6 @@
 // "新的位置..." with the user's answer given by the test, and "浏览..." with a
 // stand-in xdg-open that writes down what it was given.
-#include "albums/rescan.h"
+#include "core/rescan.h"
 
 #include "albums/random.h"
 #include "albums/rescandialog.h"
@@ -225,21 +225,6 @@ TEST_F(ReScanHeard, TheFirstTrackSoundsWithMuteOff)
     OptReScan(*app);
     ASSERT_TRUE(plays(0, 0));
     EXPECT_TRUE(heardWithin(5000));
-}
-
-TEST(CdlgEx, CancelEmptiesInitDirOnlyWhenAsked)
-{
-    CdlgEx d;
-    d.answer = [](const CdlgEx &) { return std::optional<QString>(); };
-    d.InitDir = "/before";
-    d.ShowFolder();
-    EXPECT_EQ(d.InitDir, "/before");
-    d.CancelError = true;
-    d.ShowFolder();
-    EXPECT_TRUE(d.InitDir.isEmpty());
-    d.answer = [](const CdlgEx &) { return std::optional<QString>("/chosen"); };
-    d.ShowFolder();
-    EXPECT_EQ(d.InitDir, "/chosen");
 }
 
 // "浏览...": xdg-open is started directly with the album folder as its one
