@@ -175,7 +175,13 @@ QKeySequence shortcutOf(const CommandRow &row)
     return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(row.key.key)));
 }
 
-QString keyText(const CommandRow &row) { return shortcutOf(row).toString(QKeySequence::NativeText); }
+QString keyText(const CommandRow &row)
+{
+    // The keypad's keys as the menu captions name them ("Num +"), not as the
+    // toolkit writes a shortcut ("Num++").
+    const QString key = QKeySequence(row.key.key).toString(QKeySequence::NativeText);
+    return row.key.place == KeyPlace::Keypad ? QStringLiteral("Num ") + key : key;
+}
 
 QString hotSpotToolTip(const CommandRow &row) { return withKey(row.toolTip, row); }
 

@@ -64,8 +64,7 @@ const CommandRow *commandOfMiniButton(MiniButton button);
 const CommandRow *commandOfMenuItem(const QString &item);
 std::optional<Cmd> commandOfSettingsItem(const QString &item);
 
-// The key as a shortcut (empty for a command without a key), and as text
-// ("X", "Tab", "Num++").
+// The key as a shortcut, and as text ("X", "Tab", "Num +").
 QKeySequence shortcutOf(const CommandRow &row);
 QString keyText(const CommandRow &row);
 

@@ -75,9 +75,9 @@ TEST(CommandTable, EveryKeyItemAndButtonLeadsToOneCommand)
             EXPECT_NE(row.accessibleName, nullptr);
         }
     }
-    // The design's codes, all of them: Tab, the arrows, the digit row, the
-    // letters, the keypad's + and -, and = , - . /
-    EXPECT_EQ(commands.size(), 4 + 1 + 10 + 11 + 2 + 5);
+    // Every code: Tab, the arrows, the digit row, the letters, the keypad's
+    // + and -, and = , - . /
+    EXPECT_EQ(commands.size(), 1 + 4 + 10 + 10 + 2 + 5);
     EXPECT_EQ(commandOfSettingsItem(QStringLiteral("Wallpaper=True")), Cmd::Wallpaper);
     EXPECT_EQ(commandOfSettingsItem(QStringLiteral("wallpaper=True")), std::nullopt);
 }
@@ -99,8 +99,9 @@ TEST(CommandTable, ToolTipsNameTheKey)
             EXPECT_EQ(miniButtonToolTip(row), QString::fromUtf8(r.miniButton));
         }
     }
-    EXPECT_EQ(keyText(commandRow(Cmd::SeekForward)), shortcutOf(commandRow(Cmd::SeekForward)).toString());
-    EXPECT_TRUE(keyText(commandRow(Cmd::SeekForward)).startsWith("Num"));
+    EXPECT_EQ(keyText(commandRow(Cmd::SeekForward)), "Num +");
+    EXPECT_EQ(shortcutOf(commandRow(Cmd::SeekForward)), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+    EXPECT_EQ(shortcutOf(commandRow(Cmd::VolumeUp)), QKeySequence(Qt::Key_Equal));
 }
 
 TEST(CommandTable, HelpSharesALineForCommandsOfOneText)

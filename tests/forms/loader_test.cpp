@@ -53,7 +53,7 @@ TEST_F(LoaderTest, ToolTipsAndMenuItemsNameTheirKeys)
         if (row.menuItem) {
             QAction *a = loader->menus()->action(QLatin1String(row.menuItem));
             ASSERT_NE(a, nullptr) << row.menuItem;
-            EXPECT_EQ(a->shortcut().toString(QKeySequence::NativeText), keyText(row)) << row.menuItem;
+            EXPECT_EQ(a->shortcut(), shortcutOf(row)) << row.menuItem;
             EXPECT_FALSE(a->shortcut().isEmpty()) << row.menuItem;
             EXPECT_TRUE(a->isShortcutVisibleInContextMenu()) << row.menuItem;
             ++items;

@@ -159,7 +159,7 @@ TEST_F(Program, HelpAndVersionNeedNoWindow)
     ASSERT_TRUE(p.waitForFinished(10000));
     const QByteArray help = p.readAllStandardOutput();
     EXPECT_TRUE(help.contains("Usage: tunewell"));
-    EXPECT_TRUE(help.contains("\n  Num++") && help.contains("five seconds on\n")) << help.toStdString(); // the keys too
+    EXPECT_TRUE(help.contains("\n  Num +") && help.contains("five seconds on\n")) << help.toStdString(); // the keys too
 }
 
 TEST_F(Program, RemembersItsPositionAndEndsOnSignals)
