@@ -185,7 +185,10 @@ QString keyText(const CommandRow &row)
 
 QString hotSpotToolTip(const CommandRow &row) { return withKey(row.toolTip, row); }
 
-QString miniButtonToolTip(const CommandRow &row) { return withKey(row.miniToolTip ? row.miniToolTip : row.toolTip, row); }
+QString miniButtonToolTip(const CommandRow &row)
+{
+    return withKey(row.miniToolTip ? row.miniToolTip : row.toolTip, row);
+}
 
 QList<KeyHelpLine> keyHelp()
 {

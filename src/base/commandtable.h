@@ -36,9 +36,9 @@ enum class Sends : unsigned char {
 
 struct CommandRow {
     Cmd command;
-    CommandKey key;     // the key the texts name
-    CommandKey shifted = {}; // the same key with Shift, as the toolkit reports it ("<" for ","), if other
-    const char *help;   // its line in `--help` and the README, in their English
+    CommandKey key;                 // the key the texts name
+    CommandKey shifted = {};        // the same key with Shift, as the toolkit reports it ("<" for ","), if other
+    const char *help;               // its line in `--help` and the README, in their English
     const char *menuItem = nullptr; // TagEd's item
     const char *menuCaption = nullptr;
     Sends menuSends = Sends::Click;

@@ -32,9 +32,9 @@ struct ButtonDef {
 };
 
 const ButtonDef kButtons[kMiniButtons] = {
-    {MiniButton::MbPrev, "MbPrev", nullptr}, {MiniButton::MbPlay, "MbPlay", nullptr},
+    {MiniButton::MbPrev, "MbPrev", nullptr},   {MiniButton::MbPlay, "MbPlay", nullptr},
     {MiniButton::MbPause, "MbPause", nullptr}, {MiniButton::MbStop, "MbStop", nullptr},
-    {MiniButton::MbNext, "MbNext", nullptr}, {MiniButton::MbRest, "MbRest", nullptr},
+    {MiniButton::MbNext, "MbNext", nullptr},   {MiniButton::MbRest, "MbRest", nullptr},
     {MiniButton::MbExit, "MbExit", "退出"},
 };
 

@@ -9,9 +9,12 @@ namespace tw {
 const std::array<MiniButtonSpec, kMiniButtons> &miniButtonTable()
 {
     static const std::array<MiniButtonSpec, kMiniButtons> table{{
-        {MiniButton::MbPrev, 34, HotSpot::HsPrTrack},  {MiniButton::MbPlay, 48, HotSpot::HsPlay},
-        {MiniButton::MbPause, 62, HotSpot::HsPause},   {MiniButton::MbStop, 76, HotSpot::HsStop},
-        {MiniButton::MbNext, 90, HotSpot::HsNeTrack},  {MiniButton::MbRest, 112, HotSpot::HsMiniBar},
+        {MiniButton::MbPrev, 34, HotSpot::HsPrTrack},
+        {MiniButton::MbPlay, 48, HotSpot::HsPlay},
+        {MiniButton::MbPause, 62, HotSpot::HsPause},
+        {MiniButton::MbStop, 76, HotSpot::HsStop},
+        {MiniButton::MbNext, 90, HotSpot::HsNeTrack},
+        {MiniButton::MbRest, 112, HotSpot::HsMiniBar},
         {MiniButton::MbExit, 126, HotSpot::HsExit},
     }};
     return table;

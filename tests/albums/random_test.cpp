@@ -89,7 +89,7 @@ TEST_F(Random, MenuEnableRulesAndOneAlbum)
     start();
     EXPECT_TRUE(optCurrantEnabled(*app));
     EXPECT_FALSE(optCollectionEnabled(*app)); // one album: not offered in the menu...
-    KeyPress(*app, Cmd::RandomCollection);                      // ...but the key still shuffles its tracks
+    KeyPress(*app, Cmd::RandomCollection);    // ...but the key still shuffles its tracks
     EXPECT_TRUE(app->st.RandomOn);
     EXPECT_EQ(app->st.RandomList.size(), 3);
 

@@ -69,12 +69,8 @@ TEST_F(Keys, VolumeAndBalanceStayWithinTheirClamps)
         Cmd code;
         int after;
     } volume[] = {
-        {0, Cmd::Volume9, -500},
-        {0, Cmd::Volume0, -5000},
-        {-5000, Cmd::VolumeDown, -5000},
-        {-100, Cmd::VolumeUp, 0},
-        {0, Cmd::VolumeUp, 0},
-        {-2000, Cmd::VolumeDown, -2100},
+        {0, Cmd::Volume9, -500},  {0, Cmd::Volume0, -5000}, {-5000, Cmd::VolumeDown, -5000},
+        {-100, Cmd::VolumeUp, 0}, {0, Cmd::VolumeUp, 0},    {-2000, Cmd::VolumeDown, -2100},
     };
     for (const auto &r : volume) {
         player.setVolume(r.before);
@@ -89,7 +85,7 @@ TEST_F(Keys, VolumeAndBalanceStayWithinTheirClamps)
         Cmd code;
         int after;
     } balance[] = {
-        {5000, Cmd::BalanceRight, 5000}, {4990, Cmd::BalanceRight, 5000}, {0, Cmd::BalanceLeft, -50},
+        {5000, Cmd::BalanceRight, 5000},  {4990, Cmd::BalanceRight, 5000}, {0, Cmd::BalanceLeft, -50},
         {-5000, Cmd::BalanceLeft, -5000}, {1234, Cmd::BalanceCentreUp, 0}, {-1234, Cmd::BalanceCentre, 0},
     };
     for (const auto &r : balance) {
@@ -183,8 +179,12 @@ TEST_F(Keys, FiveSecondSeeksKeepAwayFromTheEnds)
         Cmd code;
         double after;
     } rows[] = {
-        {2.0, Cmd::SeekForward, 7.0}, {d - 6.5, Cmd::SeekForward, d - 1.5}, {d - 5.5, Cmd::SeekForward, d - 5.5},
-        {8.0, Cmd::SeekBack, 3.0},    {6.0, Cmd::SeekBack, 6.0},            {5.0, Cmd::SeekBack, 5.0},
+        {2.0, Cmd::SeekForward, 7.0},
+        {d - 6.5, Cmd::SeekForward, d - 1.5},
+        {d - 5.5, Cmd::SeekForward, d - 5.5},
+        {8.0, Cmd::SeekBack, 3.0},
+        {6.0, Cmd::SeekBack, 6.0},
+        {5.0, Cmd::SeekBack, 5.0},
     };
     for (const auto &r : rows) {
         player.setCurrentPosition(r.before);
@@ -199,9 +199,9 @@ TEST_F(Keys, KeysWithoutACommandChangeNothing)
     start();
     const auto before = where();
     const int volume = player.Volume();
-    for (int k : {Qt::Key_A, Qt::Key_D, Qt::Key_E, Qt::Key_F, Qt::Key_G, Qt::Key_H, Qt::Key_J, Qt::Key_K, Qt::Key_N,
-                  Qt::Key_O, Qt::Key_P, Qt::Key_Q, Qt::Key_S, Qt::Key_T, Qt::Key_U, Qt::Key_Y, Qt::Key_Space,
-                  Qt::Key_Return, Qt::Key_Escape, Qt::Key_F1})
+    for (int k : {Qt::Key_A, Qt::Key_D, Qt::Key_E,     Qt::Key_F,      Qt::Key_G,      Qt::Key_H, Qt::Key_J,
+                  Qt::Key_K, Qt::Key_N, Qt::Key_O,     Qt::Key_P,      Qt::Key_Q,      Qt::Key_S, Qt::Key_T,
+                  Qt::Key_U, Qt::Key_Y, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape, Qt::Key_F1})
         key(k);
     for (int k : {Qt::Key_0, Qt::Key_9, Qt::Key_Slash, Qt::Key_Asterisk})
         key(k, Qt::KeypadModifier);
