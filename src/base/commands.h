@@ -1,19 +1,28 @@
 #pragma once
-// The player's commands by key code. Every source of a command (a key, a hot
-// spot, a menu item, the mini bar, the settings file, the media controls)
-// hands one of these to KeyPress; the values are the Windows virtual-key
-// codes of the keys, so a key and its button do the same thing.
+// The player's commands. Every source of a command (a key, a hot spot, a
+// menu item, the mini bar, the settings file, the media controls) hands one
+// of these to KeyPress. The values are the Windows virtual-key codes of the
+// keys, so a key and its button do the same thing; what each command's keys,
+// menu item, button and texts are is the command table (commandtable.h).
 
-namespace tw::Cmd {
+namespace tw {
 
-enum Code : int {
+enum class Cmd : int {
     MiniBar = 9,          // Tab: fold into the mini bar or unfold
     BalanceLeft = 37,     // Left arrow
     BalanceCentreUp = 38, // Up arrow
     BalanceRight = 39,    // Right arrow
     BalanceCentre = 40,   // Down arrow
-    Volume0 = 48,         // 0..9 (48..57): volume steps, 0 quietest
-    Volume9 = 57,
+    Volume0 = 48,         // 0..9: volume steps, 0 quietest
+    Volume1,
+    Volume2,
+    Volume3,
+    Volume4,
+    Volume5,
+    Volume6,
+    Volume7,
+    Volume8,
+    Volume9,                // 57
     NextTrack = 66,         // B
     Pause = 67,             // C: pause or resume
     Intro = 73,             // I
@@ -33,7 +42,10 @@ enum Code : int {
     RandomCollection = 191, // / and ?: random play across the collection
 };
 
+// The command's key code, for arithmetic on the volume steps.
+constexpr int keyCode(Cmd c) { return static_cast<int>(c); }
+
 // The volume floor the keys reach (hundredths of a decibel).
 constexpr int kVolumeFloor = -5000;
 
-} // namespace tw::Cmd
+} // namespace tw

@@ -1,7 +1,7 @@
 #pragma once
-// Names of the main window's hot spots and face holders, and the face table
-// that ties them together: where each face sits in the two strips, its size,
-// and the hot spot it is painted at.
+// Names of the main window's hot spots and face holders and of the mini
+// bar's hot spots, and the face table that ties them together: where each
+// face sits in the two strips, its size, and the hot spot it is painted at.
 #include <QPoint>
 #include <QSize>
 #include <array>
@@ -21,6 +21,10 @@ constexpr int kAlbumButtons = 27;
 constexpr int kHotSpotCount = static_cast<int>(HotSpot::HsAlbum0) + kAlbumButtons;
 constexpr HotSpot HsAlbum(int k) { return static_cast<HotSpot>(static_cast<int>(HotSpot::HsAlbum0) + k); }
 constexpr int albumIndexOf(HotSpot h) { return static_cast<int>(h) - static_cast<int>(HotSpot::HsAlbum0); }
+
+// The mini bar's hot spots.
+enum class MiniButton { MbPrev, MbPlay, MbPause, MbStop, MbNext, MbRest, MbExit };
+constexpr int kMiniButtons = 7;
 
 // The display labels of the main window.
 enum class Label { LbAlbum, LbTrackName, LbTrack, LbPos, LbTotal, KBPS, LbKBPS, KHZ, LbKhz };

@@ -1,6 +1,7 @@
 #include "core/commandline.h"
 
 #include "albums/scan.h"
+#include "base/commandtable.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -45,13 +46,22 @@ void chooseStartFolder(CommandLine &cl, const QString &programDir, const QString
 
 QString usageText()
 {
-    return QStringLiteral("Usage: tunewell [FOLDER]\n"
-                          "Plays the MP3 albums found below FOLDER, one folder per album.\n"
-                          "Without FOLDER it plays the albums below its own folder, else those\n"
-                          "below your music folder, else it asks for a folder.\n"
-                          "\n"
-                          "  --help     show this text\n"
-                          "  --version  show the version\n");
+    QString text = QStringLiteral("Usage: tunewell [FOLDER]\n"
+                                  "Plays the MP3 albums found below FOLDER, one folder per album.\n"
+                                  "Without FOLDER it plays the albums below its own folder, else those\n"
+                                  "below your music folder, else it asks for a folder.\n"
+                                  "\n"
+                                  "  --help     show this text\n"
+                                  "  --version  show the version\n"
+                                  "\n"
+                                  "Keys in the player's windows:\n");
+    const QList<KeyHelpLine> keys = keyHelp();
+    qsizetype width = 0;
+    for (const KeyHelpLine &line : keys)
+        width = qMax(width, line.keys.size());
+    for (const KeyHelpLine &line : keys)
+        text += QStringLiteral("  ") + line.keys.leftJustified(width + 2) + line.help + QLatin1Char('\n');
+    return text;
 }
 
 QString versionText() { return QStringLiteral("tunewell %1\n").arg(QStringLiteral(TUNEWELL_VERSION)); }

@@ -1,12 +1,14 @@
 #pragma once
-// Qt's key events as the key codes of the command table (the Windows
-// virtual-key codes). Shift, Ctrl and Alt play no part: a key does the same
-// with or without them.
+// Qt's key events as commands, by the keys of the command table. Shift, Ctrl
+// and Alt play no part: a key does the same with or without them.
+#include "base/commands.h"
+
 #include <Qt>
+#include <optional>
 
 namespace tw {
 
-// 0 for a key that has no code.
-int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
+// Nothing for a key that has no command.
+std::optional<Cmd> commandForKey(int qtKey, Qt::KeyboardModifiers modifiers);
 
 } // namespace tw

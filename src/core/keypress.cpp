@@ -4,7 +4,6 @@
 #include "albums/stepping.h"
 #include "albums/wallpaper.h"
 #include "base/app.h"
-#include "base/commands.h"
 #include "platform/mediaplayer.h"
 #include "core/playlistpanel.h"
 
@@ -18,7 +17,7 @@ void toggleFace(App &app, bool on, HotSpot spot, Face face) { app.ui.ShowFace(sp
 // A mode or a step may change what follows the current track; nothing else
 // does, and a key held down (X repeats 25 times a second) must not make the
 // next album's folder be listed again each time.
-bool changesWhatFollows(int code)
+bool changesWhatFollows(Cmd code)
 {
     switch (code) {
     case Cmd::Intro:
@@ -35,12 +34,12 @@ bool changesWhatFollows(int code)
 }
 
 // Answers false when the command ends without giving the focus back.
-bool command(App &app, int code)
+bool carryOut(App &app, Cmd code)
 {
     PlayerState &st = app.st;
     MediaPlayer &mp = app.Mplay;
     if (code >= Cmd::Volume0 && code <= Cmd::Volume9) {
-        mp.setVolume((code - Cmd::Volume0) * 500 + Cmd::kVolumeFloor);
+        mp.setVolume((keyCode(code) - keyCode(Cmd::Volume0)) * 500 + kVolumeFloor);
         return true;
     }
     switch (code) {
@@ -116,7 +115,7 @@ bool command(App &app, int code)
         HsPrevAlbumClick(app);
         break;
     case Cmd::VolumeDown:
-        mp.setVolume(qMax(mp.Volume() - 100, Cmd::kVolumeFloor));
+        mp.setVolume(qMax(mp.Volume() - 100, kVolumeFloor));
         break;
     case Cmd::NextAlbum:
         HsNextAlbumClick(app);
@@ -134,18 +133,26 @@ bool command(App &app, int code)
 
 } // namespace
 
-void KeyPress(App &app, int keyCode)
+void KeyPress(App &app, Cmd command)
 {
     app.notifyChanged();
     // Track and album steps show the pause button released first.
-    if (keyCode == Cmd::NextTrack || keyCode == Cmd::PrevTrack || keyCode == Cmd::PrevAlbum
-        || keyCode == Cmd::NextAlbum)
+    if (command == Cmd::NextTrack || command == Cmd::PrevTrack || command == Cmd::PrevAlbum
+        || command == Cmd::NextAlbum)
         app.ui.ShowFace(HotSpot::HsPause, Face::Ppause, 0);
-    const bool done = command(app, keyCode);
-    if (changesWhatFollows(keyCode))
+    const bool done = carryOut(app, command);
+    if (changesWhatFollows(command))
         prepareNextTrack(app);
     if (done)
         app.ui.focusCommandTarget();
+}
+
+void KeyDown(App &app, std::optional<Cmd> command)
+{
+    if (command)
+        KeyPress(app, *command);
+    else
+        app.ui.focusCommandTarget(); // a key without a command only gives the focus back
 }
 
 void ButtonUp(App &app) { app.Mplay.setRate(1.0); }

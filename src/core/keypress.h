@@ -1,11 +1,18 @@
 #pragma once
+#include "base/commands.h"
+
+#include <optional>
 
 namespace tw {
 
 struct App;
 
-// Every command of the player, by its key code.
-void KeyPress(App &app, int keyCode);
+// Every command of the player.
+void KeyPress(App &app, Cmd command);
+
+// A key pressed on one of the player's windows: its command, if it has one;
+// the focus goes back to where keys are taken either way.
+void KeyDown(App &app, std::optional<Cmd> command);
 
 // A mouse button let go on one of the player's windows: double speed (from
 // the play button or the menu item) ends, as it does when a held key is

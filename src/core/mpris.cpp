@@ -37,9 +37,9 @@ double linearVolume(int hundredthsDb) { return std::pow(10.0, hundredthsDb / 200
 int volumeFromLinear(double gain)
 {
     if (!(gain > 0)) // also NaN
-        return Cmd::kVolumeFloor;
+        return kVolumeFloor;
     const double db100 = 2000.0 * std::log10(gain);
-    return static_cast<int>(std::lround(qBound(double(Cmd::kVolumeFloor), db100, 0.0)));
+    return static_cast<int>(std::lround(qBound(double(kVolumeFloor), db100, 0.0)));
 }
 
 Mpris::Mpris(App &app, QObject *parent) : QObject(parent), app_(app)

@@ -22,9 +22,10 @@ constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
 // is larger than kMaxSettingsFileBytes.
 std::optional<QStringList> readSettingsItems(const QString &path);
 
-// The three keywords, compared exactly.
+// The keywords, compared exactly: these two set how the player starts; an
+// item that sends a command ("Wallpaper=True") is that command's in the
+// command table.
 inline const QString kRandomiseItem = QStringLiteral("Randomise=True");
 inline const QString kMiniBarItem = QStringLiteral("MiniBar=True");
-inline const QString kWallpaperItem = QStringLiteral("Wallpaper=True");
 
 } // namespace tw

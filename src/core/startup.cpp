@@ -6,7 +6,7 @@
 #include "albums/scan.h"
 #include "albums/wallpaper.h"
 #include "base/app.h"
-#include "base/commands.h"
+#include "base/commandtable.h"
 #include "core/commandline.h"
 #include "core/keypress.h"
 #include "core/rescan.h"
@@ -98,8 +98,8 @@ void runSettingsFile(App &app, const QString &path)
             askRandomAtStart(app);
         else if (item == kMiniBarItem)
             app.ui.ShowMiniBar(true);
-        else if (item == kWallpaperItem)
-            KeyPress(app, Cmd::Wallpaper);
+        else if (const auto command = commandOfSettingsItem(item))
+            KeyPress(app, *command);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "albums/random.h"
 #include "albums/stepping.h"
 #include "base/app.h"
-#include "base/commands.h"
+#include "base/commandtable.h"
 #include "core/keymap.h"
 #include "core/keypress.h"
 #include "core/keyrepeat.h"
@@ -58,58 +58,25 @@ const LabelDef kLabels[] = {
 struct HotSpotDef {
     HotSpot spot;
     const char *name;
-    const char *toolTip;
+    const char *toolTip; // of a spot without a command; the others' come from the command table
 };
 
 const HotSpotDef kHotSpots[] = {
     {HotSpot::HsExit, "HsExit", "退出"},
-    {HotSpot::HsMiniBar, "HsMiniBar", "迷你条"},
+    {HotSpot::HsMiniBar, "HsMiniBar", nullptr},
     {HotSpot::HsMin, "HsMin", "最小化"},
-    {HotSpot::HsSwitchList, "HsSwitchList", "查看播放列表/歌集"},
-    {HotSpot::HsPrevAlbum, "HsPrevAlbum", "返回上一个目录/文件夹"},
-    {HotSpot::HsNextAlbum, "HsNextAlbum", "跳到下一个目录"},
-    {HotSpot::HsIntro, "HsIntro", "播放前10秒钟"},
-    {HotSpot::HsRepeat, "HsRepeat", "单曲循环"},
+    {HotSpot::HsSwitchList, "HsSwitchList", nullptr},
+    {HotSpot::HsPrevAlbum, "HsPrevAlbum", nullptr},
+    {HotSpot::HsNextAlbum, "HsNextAlbum", nullptr},
+    {HotSpot::HsIntro, "HsIntro", nullptr},
+    {HotSpot::HsRepeat, "HsRepeat", nullptr},
     {HotSpot::HsRandom, "HsRandom", "随机播放"},
-    {HotSpot::HsMute, "HsMute", "静音"},
-    {HotSpot::HsPrTrack, "HsPrTrack", "返回上一曲"},
-    {HotSpot::HsPlay, "HsPlay", "播放"},
-    {HotSpot::HsPause, "HsPause", "暂停"},
-    {HotSpot::HsStop, "HsStop", "停止"},
-    {HotSpot::HsNeTrack, "HsNeTrack", "跳到下一曲"},
-};
-
-// Hot spots whose command is a key code sent on mouse down, any button
-// (a right press acts as a left one there).
-const struct {
-    HotSpot spot;
-    int code;
-} kMouseDownCommands[] = {
-    {HotSpot::HsPlay, Cmd::DoubleSpeed},
-    {HotSpot::HsMute, Cmd::Mute},
-    {HotSpot::HsIntro, Cmd::Intro},
-    {HotSpot::HsRepeat, Cmd::Repeat},
-};
-// ... and on click, which is the left button's only.
-const struct {
-    HotSpot spot;
-    int code;
-} kClickCommands[] = {
-    {HotSpot::HsPause, Cmd::Pause},
-    {HotSpot::HsStop, Cmd::Stop},
-    {HotSpot::HsNeTrack, Cmd::NextTrack},
-    {HotSpot::HsPrTrack, Cmd::PrevTrack},
-};
-// Menu items that only send their key code.
-const struct {
-    const char *item;
-    int code;
-} kMenuCommands[] = {
-    {"MnuIncVol", Cmd::VolumeUp},   {"MnuDecVol", Cmd::VolumeDown}, {"mnuZ", Cmd::PrevTrack},
-    {"MnuX", Cmd::DoubleSpeed},     {"MnuC", Cmd::Pause},           {"MnuV", Cmd::Stop},
-    {"MnuB", Cmd::NextTrack},       {"MnuPA", Cmd::PrevAlbum},      {"MnuNA", Cmd::NextAlbum},
-    {"MnuI", Cmd::Intro},           {"MnuR", Cmd::Repeat},          {"MnuM", Cmd::Mute},
-    {"MnuWallPap", Cmd::Wallpaper},
+    {HotSpot::HsMute, "HsMute", nullptr},
+    {HotSpot::HsPrTrack, "HsPrTrack", nullptr},
+    {HotSpot::HsPlay, "HsPlay", nullptr},
+    {HotSpot::HsPause, "HsPause", nullptr},
+    {HotSpot::HsStop, "HsStop", nullptr},
+    {HotSpot::HsNeTrack, "HsNeTrack", nullptr},
 };
 
 } // namespace
@@ -166,7 +133,8 @@ void Loader::createControls()
     for (const HotSpotDef &def : kHotSpots) {
         auto *h = new HotSpotLabel(this);
         h->setObjectName(QString::fromLatin1(def.name));
-        h->setToolTip(QString::fromUtf8(def.toolTip));
+        const CommandRow *row = commandOfHotSpot(def.spot);
+        h->setToolTip(row ? hotSpotToolTip(*row) : QString::fromUtf8(def.toolTip));
         hotSpots_[static_cast<int>(def.spot)] = h;
     }
     for (int k = 0; k < kAlbumButtons; ++k) {
@@ -207,10 +175,17 @@ void Loader::attach(App &app)
 
 void Loader::wireHotSpots()
 {
-    for (const auto &c : kMouseDownCommands)
-        connect(hotSpot(c.spot), &HotSpotLabel::mouseDown, this, [this, code = c.code] { KeyPress(*app_, code); });
-    for (const auto &c : kClickCommands)
-        connect(hotSpot(c.spot), &HotSpotLabel::clicked, this, [this, code = c.code] { KeyPress(*app_, code); });
+    // A right press acts as a left one on the spots that send at the press;
+    // a click is the left button's only.
+    for (const CommandRow &row : commandTable()) {
+        if (!row.hotSpot)
+            continue;
+        const auto send = [this, command = row.command] { KeyPress(*app_, command); };
+        if (row.hotSpotSends == Sends::MouseDown)
+            connect(hotSpot(*row.hotSpot), &HotSpotLabel::mouseDown, this, send);
+        else if (row.hotSpotSends == Sends::Click)
+            connect(hotSpot(*row.hotSpot), &HotSpotLabel::clicked, this, send);
+    }
 
     for (const MomentaryButton &b : momentaryButtons()) {
         connect(hotSpot(b.hotSpot), &HotSpotLabel::mouseDown, this, [this, s = b.hotSpot] { canvas_.pressButton(s); });
@@ -229,15 +204,18 @@ void Loader::wireHotSpots()
 
 void Loader::wireMenus()
 {
-    for (const auto &c : kMenuCommands)
-        if (QAction *a = tagEd_->action(QString::fromLatin1(c.item)))
-            connect(a, &QAction::triggered, this, [this, a, code = c.code] {
+    for (const CommandRow &row : commandTable()) {
+        if (!row.menuItem || row.menuSends != Sends::Click)
+            continue;
+        if (QAction *a = tagEd_->action(QString::fromLatin1(row.menuItem)))
+            connect(a, &QAction::triggered, this, [this, a, command = row.command] {
                 // A checkable item (MnuWallPap) has ticked itself already;
                 // its command does the switching.
                 if (a->isCheckable())
                     a->setChecked(!a->isChecked());
-                KeyPress(*app_, code);
+                KeyPress(*app_, command);
             });
+    }
     const auto on = [this](const char *item, auto handler) {
         if (QAction *a = tagEd_->action(QString::fromLatin1(item)))
             connect(a, &QAction::triggered, this, handler);
@@ -375,7 +353,7 @@ void Loader::keyDown(QKeyEvent *event)
     if (!app_)
         return;
     releases_->pressed(*event);
-    KeyPress(*app_, virtualKeyCode(event->key(), event->modifiers()));
+    KeyDown(*app_, commandForKey(event->key(), event->modifiers()));
 }
 
 void Loader::keyUp(QKeyEvent *event)

@@ -1,6 +1,7 @@
 #include "forms/minibar.h"
 
 #include "base/app.h"
+#include "base/commandtable.h"
 #include "core/keymap.h"
 #include "core/keypress.h"
 #include "core/keyrepeat.h"
@@ -27,13 +28,13 @@ namespace {
 struct ButtonDef {
     MiniButton button;
     const char *name;
-    const char *toolTip;
+    const char *toolTip; // of a button without a command; the others' come from the command table
 };
 
 const ButtonDef kButtons[kMiniButtons] = {
-    {MiniButton::MbPrev, "MbPrev", "返回上一曲"}, {MiniButton::MbPlay, "MbPlay", "播放"},
-    {MiniButton::MbPause, "MbPause", "暂停"},     {MiniButton::MbStop, "MbStop", "停止"},
-    {MiniButton::MbNext, "MbNext", "跳到下一曲"}, {MiniButton::MbRest, "MbRest", "恢复"},
+    {MiniButton::MbPrev, "MbPrev", nullptr},   {MiniButton::MbPlay, "MbPlay", nullptr},
+    {MiniButton::MbPause, "MbPause", nullptr}, {MiniButton::MbStop, "MbStop", nullptr},
+    {MiniButton::MbNext, "MbNext", nullptr},   {MiniButton::MbRest, "MbRest", nullptr},
     {MiniButton::MbExit, "MbExit", "退出"},
 };
 
@@ -80,7 +81,8 @@ void FrmMiniBar::createControls()
     for (const ButtonDef &def : kButtons) {
         auto *h = new HotSpotLabel(this);
         h->setObjectName(QString::fromLatin1(def.name));
-        h->setToolTip(QString::fromUtf8(def.toolTip));
+        const CommandRow *row = commandOfMiniButton(def.button);
+        h->setToolTip(row ? miniButtonToolTip(*row) : QString::fromUtf8(def.toolTip));
         buttons_[static_cast<int>(def.button)] = h;
     }
 }
@@ -90,7 +92,7 @@ void FrmMiniBar::wire()
     // The five command buttons act on mouse down; the right button opens the
     // menu, at the press's place within the button taken as the bar's.
     for (const MiniButtonSpec &spec : miniButtonTable()) {
-        if (spec.code == 0)
+        if (buttonMouseDown(spec.button, Qt::LeftButton).kind == BarAction::Nothing)
             continue;
         connect(button(spec.button), &HotSpotLabel::mouseDown, this,
                 [this, b = spec.button](Qt::MouseButton mouse, QPoint at) { act(buttonMouseDown(b, mouse), at); });
@@ -202,7 +204,7 @@ void FrmMiniBar::closeEvent(QCloseEvent *event)
 void FrmMiniBar::keyPressEvent(QKeyEvent *event)
 {
     releases_->pressed(*event);
-    KeyPress(app_, virtualKeyCode(event->key(), event->modifiers()));
+    KeyDown(app_, commandForKey(event->key(), event->modifiers()));
 }
 
 void FrmMiniBar::keyReleaseEvent(QKeyEvent *event) { releases_->released(*event); }

@@ -1,5 +1,6 @@
 #include "forms/taged.h"
 
+#include "base/commandtable.h"
 #include "forms/folderdialog.h"
 
 #include <QAction>
@@ -11,8 +12,9 @@ namespace tw {
 
 namespace {
 
-// One row of the menu tree: its name, its caption ("-" for a separator),
-// the menu it belongs to, and whether it opens a submenu.
+// One row of the menu tree: its name, its caption ("-" for a separator;
+// none for a command's item, whose caption and key are the command
+// table's), the menu it belongs to, and whether it opens a submenu.
 struct MenuRow {
     const char *name;
     const char *caption;
@@ -23,32 +25,32 @@ struct MenuRow {
 const MenuRow kOptRows[] = {
     {"OptReScan", "新的位置...", "opt"},
     {"bb", "-", "opt"},
-    {"MnuWallPap", "W 关联壁纸 [仅适用BMP格式]", "opt"},
-    {"MnuSwitch", "L 打开或关闭播放列表", "opt"},
+    {"MnuWallPap", nullptr, "opt"},
+    {"MnuSwitch", nullptr, "opt"},
     {"ykhk", "-", "opt"},
     {"OPtBrowse", "浏览...", "opt"},
     {"MnuAlbumSel", "目录浏览", "opt"},
     {"aa", "-", "opt"},
     {"a5", "播放控制", "opt", true},
     {"asd", "音量 (0-9)", "a5", true},
-    {"MnuIncVol", "+ 提高音量", "asd"},
-    {"MnuDecVol", "- 降低音量", "asd"},
+    {"MnuIncVol", nullptr, "asd"},
+    {"MnuDecVol", nullptr, "asd"},
     {"ght", "-", "a5"},
-    {"mnuZ", "Z 返回上一曲", "a5"},
-    {"MnuX", "X 以2倍速度播放", "a5"},
-    {"MnuC", "C 暂停", "a5"},
-    {"MnuV", "V 停止", "a5"},
-    {"MnuB", "B 跳到下一曲", "a5"},
+    {"mnuZ", nullptr, "a5"},
+    {"MnuX", nullptr, "a5"},
+    {"MnuC", nullptr, "a5"},
+    {"MnuV", nullptr, "a5"},
+    {"MnuB", nullptr, "a5"},
     {"uiu", "-", "a5"},
-    {"MnuPA", "< 返回上一目录/文件夹", "a5"},
-    {"MnuNA", "> 跳到下一目录/文件夹", "a5"},
+    {"MnuPA", nullptr, "a5"},
+    {"MnuNA", nullptr, "a5"},
     {"eth", "-", "a5"},
-    {"MnuI", "I 仅播放前10秒钟", "a5"},
-    {"MnuR", "R 单曲循环", "a5"},
-    {"MnuM", "M 静音", "a5"},
+    {"MnuI", nullptr, "a5"},
+    {"MnuR", nullptr, "a5"},
+    {"MnuM", nullptr, "a5"},
     {"fgkhj", "-", "a5"},
-    {"MnuFF", "Num + 跳过5秒钟", "a5"},
-    {"MnuFR", "Num - 退回5秒钟", "a5"},
+    {"MnuFF", nullptr, "a5"},
+    {"MnuFR", nullptr, "a5"},
     {"fdyj", "-", "opt"},
     {"MnuRegSetup", "选项...", "opt"},
     {"aaa", "-", "opt"},
@@ -93,6 +95,15 @@ TagEd::TagEd(QWidget *parent) : QWidget(parent, Qt::Window)
             parentMenu->addMenu(sub);
         } else if (qstrcmp(row.caption, "-") == 0) {
             parentMenu->addSeparator()->setObjectName(QLatin1String(row.name));
+        } else if (const CommandRow *command = commandOfMenuItem(QLatin1String(row.name))) {
+            // The key shows as the item's shortcut. It is only shown: a
+            // pop-up menu's shortcuts are not taken while it is closed, and
+            // the windows pass every key to the command anyway.
+            QAction *a = parentMenu->addAction(menuText(command->menuCaption));
+            a->setObjectName(QLatin1String(row.name));
+            a->setShortcut(shortcutOf(*command));
+            a->setShortcutContext(Qt::WidgetShortcut);
+            a->setShortcutVisibleInContextMenu(true);
         } else {
             QAction *a = parentMenu->addAction(menuText(row.caption));
             a->setObjectName(QLatin1String(row.name));

@@ -1,6 +1,6 @@
 #include "skin/minibar.h"
 
-#include "base/commands.h"
+#include "base/commandtable.h"
 #include "base/playerstate.h"
 #include "skin/colorins.h"
 
@@ -9,13 +9,13 @@ namespace tw {
 const std::array<MiniButtonSpec, kMiniButtons> &miniButtonTable()
 {
     static const std::array<MiniButtonSpec, kMiniButtons> table{{
-        {MiniButton::MbPrev, 34, HotSpot::HsPrTrack, Cmd::PrevTrack},
-        {MiniButton::MbPlay, 48, HotSpot::HsPlay, Cmd::DoubleSpeed},
-        {MiniButton::MbPause, 62, HotSpot::HsPause, Cmd::Pause},
-        {MiniButton::MbStop, 76, HotSpot::HsStop, Cmd::Stop},
-        {MiniButton::MbNext, 90, HotSpot::HsNeTrack, Cmd::NextTrack},
-        {MiniButton::MbRest, 112, HotSpot::HsMiniBar, 0},
-        {MiniButton::MbExit, 126, HotSpot::HsExit, 0},
+        {MiniButton::MbPrev, 34, HotSpot::HsPrTrack},
+        {MiniButton::MbPlay, 48, HotSpot::HsPlay},
+        {MiniButton::MbPause, 62, HotSpot::HsPause},
+        {MiniButton::MbStop, 76, HotSpot::HsStop},
+        {MiniButton::MbNext, 90, HotSpot::HsNeTrack},
+        {MiniButton::MbRest, 112, HotSpot::HsMiniBar},
+        {MiniButton::MbExit, 126, HotSpot::HsExit},
     }};
     return table;
 }
@@ -24,12 +24,12 @@ const MiniButtonSpec &miniButtonSpec(MiniButton button) { return miniButtonTable
 
 BarAction buttonMouseDown(MiniButton button, Qt::MouseButton mouse)
 {
-    const int code = miniButtonSpec(button).code;
-    if (code == 0)
+    const CommandRow *row = commandOfMiniButton(button);
+    if (!row || row->miniSends != Sends::MouseDown)
         return {};
     if (mouse == Qt::RightButton)
         return {BarAction::PopupOptions};
-    return {BarAction::Command, code};
+    return {BarAction::Command, row->command};
 }
 
 BarAction backgroundMouseDown(Qt::MouseButton mouse)

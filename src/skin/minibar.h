@@ -3,6 +3,7 @@
 // controls' places, what each mouse button does where, and the steps of
 // loading and unloading it, apart from its widgets (the window is
 // FrmMiniBar in src/forms, which only carries these steps out).
+#include "base/commands.h"
 #include "base/controls.h"
 
 #include <QColor>
@@ -17,14 +18,11 @@ namespace tw {
 
 struct PlayerState;
 
-enum class MiniButton { MbPrev, MbPlay, MbPause, MbStop, MbNext, MbRest, MbExit };
-constexpr int kMiniButtons = 7;
-
+// What each button sends and its tool tip are the command table's.
 struct MiniButtonSpec {
     MiniButton button;
     int left;          // pixels from the bar's left edge; every button is 12 x 12 at the top
     HotSpot pointerOf; // the main window's hot spot whose mouse pointer it takes
-    int code;          // the command its mouse down sends; 0 for the two that act on a click
 };
 
 // In the order of the enumeration. The places are fixed whatever the size
@@ -39,11 +37,12 @@ constexpr QRect kMiniPosRect{6, 1, 25, 10};
 struct BarAction {
     enum Kind { Nothing, Command, PopupOptions, DragForm };
     Kind kind = Nothing;
-    int code = 0; // for Command
+    Cmd code{}; // for Command
     bool operator==(const BarAction &) const = default;
 };
-// On one of the five command buttons (MbPrev..MbNext): the right button
-// opens the options menu, any other sends the button's command.
+// On one of the five buttons that send their command at the press
+// (MbPrev..MbNext): the right button opens the options menu, any other sends
+// the command. Nothing on the others, which act on a click.
 BarAction buttonMouseDown(MiniButton button, Qt::MouseButton mouse);
 // On the bar's background or its time display: left drags, right opens the
 // options menu, middle does nothing.

@@ -37,7 +37,7 @@ TEST_F(Gapless, AlbumPlaysOnAndTheDisplayFollowsEachJoin)
     // B in the middle of a track that followed: the track B chooses, from
     // its start, and the one after it prepared.
     ASSERT_TRUE(test::waitFor([&] { return player.CurrentPosition() > 0.8; }, 3000));
-    KeyPress(*app, 66);
+    KeyPress(*app, Cmd::NextTrack);
     EXPECT_EQ(where(), Where(0, 2));
     EXPECT_EQ(player.FileName(), music.path("a/03.mp3"));
     EXPECT_LT(player.CurrentPosition(), 0.2);
@@ -58,17 +58,17 @@ TEST_F(Gapless, KeysPlayWhatTheyChooseWhateverWasPrepared)
     music.addAlbum("a", 3);
     start();
     ASSERT_TRUE(test::waitFor([&] { return player.CurrentPosition() > 0.5; }, 3000));
-    KeyPress(*app, 66);
+    KeyPress(*app, Cmd::NextTrack);
     EXPECT_EQ(player.FileName(), music.path("a/02.mp3"));
     EXPECT_LT(player.CurrentPosition(), 0.2);
-    KeyPress(*app, 82);
+    KeyPress(*app, Cmd::Repeat);
     EXPECT_EQ(player.NextFileName(), music.path("a/02.mp3"));
     // Under repeat the track follows itself, and goes on at once.
     ASSERT_TRUE(test::waitFor([&] { return player.CurrentPosition() > 1.5; }, 4000));
     ASSERT_TRUE(test::waitFor([&] { return player.CurrentPosition() < 0.5 && player.PlayState() == 2; }, 3000));
     EXPECT_EQ(where(), Where(0, 1));
     EXPECT_EQ(player.NextFileName(), music.path("a/02.mp3"));
-    KeyPress(*app, 90); // Z under repeat restarts the track
+    KeyPress(*app, Cmd::PrevTrack); // Z under repeat restarts the track
     EXPECT_EQ(where(), Where(0, 1));
     EXPECT_LT(player.CurrentPosition(), 0.2);
 }

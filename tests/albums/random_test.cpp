@@ -25,7 +25,7 @@ TEST_F(Random, CollectionOfTwoAndThreeTracks)
     buildCollectionList(*app);
     EXPECT_EQ(app->st.RandomList, (QStringList{"00000000", "00000001", "00010000", "00010001", "00010002"}));
 
-    KeyPress(*app, 191);
+    KeyPress(*app, Cmd::RandomCollection);
     ASSERT_TRUE(app->st.RandomOn);
     QStringList sorted = app->st.RandomList;
     std::sort(sorted.begin(), sorted.end());
@@ -89,14 +89,14 @@ TEST_F(Random, MenuEnableRulesAndOneAlbum)
     start();
     EXPECT_TRUE(optCurrantEnabled(*app));
     EXPECT_FALSE(optCollectionEnabled(*app)); // one album: not offered in the menu...
-    KeyPress(*app, 191);                      // ...but the key still shuffles its tracks
+    KeyPress(*app, Cmd::RandomCollection);    // ...but the key still shuffles its tracks
     EXPECT_TRUE(app->st.RandomOn);
     EXPECT_EQ(app->st.RandomList.size(), 3);
 
     test::Collection two;
     two.addAlbum("x", 2);
     two.addAlbum("y", 1);
-    KeyPress(*app, 191);
+    KeyPress(*app, Cmd::RandomCollection);
     ScanCollection(*app, two.root());
     BuildAlbumNames(*app);
     startFirstAlbum(*app);
@@ -125,7 +125,7 @@ TEST_F(Random, WithinTheAlbumAndLeavingByAnAlbumButton)
 TEST_F(Random, EmptyCollectionAndVanishedTracks)
 {
     start(); // nothing to play
-    KeyPress(*app, 191);
+    KeyPress(*app, Cmd::RandomCollection);
     EXPECT_FALSE(app->st.RandomOn);
     HsRandomClick(*app); // no menu either
     EXPECT_FALSE(app->st.RandomOn);
@@ -133,7 +133,7 @@ TEST_F(Random, EmptyCollectionAndVanishedTracks)
     music.addAlbum("a", 3);
     music.addAlbum("b", 1);
     start();
-    KeyPress(*app, 191);
+    KeyPress(*app, Cmd::RandomCollection);
     // An entry naming a track that has gone since the list was built.
     app->st.RandomList = {"00000007", "00010000"};
     app->st.RandomPos = 1;

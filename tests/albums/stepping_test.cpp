@@ -58,10 +58,10 @@ TEST_F(Stepping, RepeatTakesPrecedence)
     music.addAlbum("c", 2);
     start();
     selectTrack(*app, 1);
-    KeyPress(*app, 191); // random play across the collection
+    KeyPress(*app, Cmd::RandomCollection); // random play across the collection
     ASSERT_TRUE(app->st.RandomOn);
     const Where randomPlace = where();
-    KeyPress(*app, 82);
+    KeyPress(*app, Cmd::Repeat);
     ASSERT_TRUE(app->st.RepeatOn);
 
     HsPrevAlbumClick(*app); // repeat: the track restarts, random play stays
@@ -173,10 +173,10 @@ TEST_F(Stepping, PreparedNextIsWhatNextTrackPlays)
         {"repeat",
          [&] {
              at(1, 1);
-             KeyPress(*app, 82);
+             KeyPress(*app, Cmd::Repeat);
          }},
-        {"repeat off again", [&] { KeyPress(*app, 82); }},
-        {"random across the collection", [&] { KeyPress(*app, 191); }},
+        {"repeat off again", [&] { KeyPress(*app, Cmd::Repeat); }},
+        {"random across the collection", [&] { KeyPress(*app, Cmd::RandomCollection); }},
         {"random at its last entry",
          [&] {
              while (app->st.RandomPos + 1 < app->st.RandomList.size())
@@ -206,9 +206,9 @@ TEST_F(Stepping, PreparedNextIsWhatNextTrackPlays)
     }
     EXPECT_EQ(where(), Where(1, 2)); // the last row opened b at its last track
 
-    KeyPress(*app, 73); // intro mode cuts tracks short: nothing follows
+    KeyPress(*app, Cmd::Intro); // intro mode cuts tracks short: nothing follows
     EXPECT_EQ(player.NextFileName(), "");
-    KeyPress(*app, 73);
+    KeyPress(*app, Cmd::Intro);
     EXPECT_EQ(player.NextFileName(), music.path("c/01.mp3"));
 
     // An album emptied since the scan: nothing to prepare, nothing plays.

@@ -166,7 +166,7 @@ TEST_F(TrackLoad, RandomCounterCountsTheWholeOrder)
     for (const char *a : {"x", "y", "z"})
         music.addAlbum(a, 10);
     start();
-    KeyPress(*app, 191);
+    KeyPress(*app, Cmd::RandomCollection);
     ASSERT_EQ(app->st.RandomList.size(), 30);
     NextTrack(*app);
     NextTrack(*app);

@@ -100,7 +100,7 @@ TEST_F(TrackSkip, RandomPlayKeepsTheFileAndSkipsItBothWays)
     albumWithAHole();
     music.addAlbum("b", 2);
     start();
-    KeyPress(*app, 191); // random play over the whole collection
+    KeyPress(*app, Cmd::RandomCollection); // random play over the whole collection
     ASSERT_TRUE(app->st.RandomOn);
     const QStringList &order = app->st.RandomList;
     ASSERT_EQ(order.size(), 5);
@@ -158,7 +158,7 @@ TEST_F(TrackSkip, RepeatOnABrokenTrackStops)
     albumWithAHole();
     start();
     ASSERT_TRUE(plays(0, 0));
-    KeyPress(*app, 82); // repeat
+    KeyPress(*app, Cmd::Repeat); // repeat
     ASSERT_TRUE(app->st.RepeatOn);
     selectTrack(*app, 1);
     EXPECT_TRUE(settled());

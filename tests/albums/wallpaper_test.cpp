@@ -44,7 +44,7 @@ TEST_F(Wallpaper, OptionOnBeforeAnyAlbumSetsTheUsersWallpaperInTheUsersStyle)
 {
     setDesktop(userWallpaper, 2, 0); // changed by something else since start
     ASSERT_TRUE(app->st.AlbumWallpaper.isEmpty());
-    KeyPress(*app, 87);
+    KeyPress(*app, Cmd::Wallpaper);
     EXPECT_TRUE(ui->wallpaper);
     EXPECT_EQ(desktop(), userWallpaper);
     EXPECT_EQ(desktopStyle(), "0/1");
@@ -53,13 +53,13 @@ TEST_F(Wallpaper, OptionOnBeforeAnyAlbumSetsTheUsersWallpaperInTheUsersStyle)
 TEST_F(Wallpaper, OptionOffPutsTheUsersBackAtOnceEvenIfNeverChanged)
 {
     setDesktop(userWallpaper, 2, 0);
-    KeyPress(*app, 87);
-    KeyPress(*app, 87);
+    KeyPress(*app, Cmd::Wallpaper);
+    KeyPress(*app, Cmd::Wallpaper);
     EXPECT_FALSE(ui->wallpaper);
     expectUsersBack();
 
     albumOnDesktop();
-    KeyPress(*app, 87);
+    KeyPress(*app, Cmd::Wallpaper);
     expectUsersBack();
     EXPECT_TRUE(ui->messages.isEmpty());
 }
@@ -133,12 +133,12 @@ TEST_F(Wallpaper, AUserWithoutAWallpaperGetsNoPictureBack)
     app->st.SavedWallpaperStyle = app->st.SavedTileWallpaper = 0;
     setDesktop(QString(), 0, 0);
     albumOnDesktop();
-    KeyPress(*app, 87);
+    KeyPress(*app, Cmd::Wallpaper);
     EXPECT_EQ(desktop(), "") << "no file named \"Not Found\"";
     EXPECT_EQ(test::rootPixmapProperty(), 0u) << "the album's picture is gone from the desktop";
 
     // The same at shutdown.
-    KeyPress(*app, 87);
+    KeyPress(*app, Cmd::Wallpaper);
     ASSERT_TRUE(near(rootColour(), kBlue));
     ExitProgram(*app);
     EXPECT_EQ(test::rootPixmapProperty(), 0u);

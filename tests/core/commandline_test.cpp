@@ -1,6 +1,12 @@
 #include "core/commandline.h"
 
+#include "base/commandtable.h"
+
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace tw;
 
@@ -35,4 +41,17 @@ TEST(CommandLine, HelpAndVersionAlone)
     EXPECT_EQ(parseCommandLine({"--version"}, "/p", "/c").action, CommandLine::Action::Version);
     EXPECT_TRUE(usageText().contains("Usage: tunewell"));
     EXPECT_TRUE(versionText().startsWith("tunewell "));
+}
+
+TEST(CommandLine, HelpListsEveryKey)
+{
+    const QStringList lines = usageText().split(u'\n');
+    for (const KeyHelpLine &key : keyHelp()) {
+        const bool listed = std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+            return l.startsWith(QStringLiteral("  ") + key.keys + QStringLiteral("  ")) && l.endsWith(key.help);
+        });
+        EXPECT_TRUE(listed) << key.keys.toStdString() << " " << key.help.toStdString() << "\n"
+                            << usageText().toStdString();
+    }
+    EXPECT_TRUE(usageText().contains(QRegularExpression("\n  X +play at double speed while held\n")));
 }

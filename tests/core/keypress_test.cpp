@@ -6,39 +6,42 @@
 
 using namespace tw;
 
-TEST(KeyMap, QtKeysToCommandCodes)
+TEST(KeyMap, QtKeysToCommands)
 {
-    const auto K = [](int key, Qt::KeyboardModifiers m = Qt::NoModifier) { return virtualKeyCode(key, m); };
+    const auto K = [](int key, Qt::KeyboardModifiers m = Qt::NoModifier) { return commandForKey(key, m); };
+    const std::optional<Cmd> none;
     const struct {
-        int got, want;
+        std::optional<Cmd> got, want;
     } rows[] = {
-        {K(Qt::Key_B), 66},
-        {K(Qt::Key_B, Qt::ShiftModifier), 66},
-        {K(Qt::Key_B, Qt::ControlModifier), 66},
-        {K(Qt::Key_0), 48},
-        {K(Qt::Key_9), 57},
-        {K(Qt::Key_ParenLeft, Qt::ShiftModifier), 57},
-        {K(Qt::Key_Exclam, Qt::ShiftModifier), 49},
-        {K(Qt::Key_5, Qt::KeypadModifier), 101}, // keypad digits have codes of their own
-        {K(Qt::Key_Plus, Qt::KeypadModifier), 107},
-        {K(Qt::Key_Minus, Qt::KeypadModifier), 109},
-        {K(Qt::Key_Equal), 187},
-        {K(Qt::Key_Plus), 187},
-        {K(Qt::Key_Minus), 189},
-        {K(Qt::Key_Underscore), 189},
-        {K(Qt::Key_Comma), 188},
-        {K(Qt::Key_Less), 188},
-        {K(Qt::Key_Period), 190},
-        {K(Qt::Key_Greater), 190},
-        {K(Qt::Key_Slash), 191},
-        {K(Qt::Key_Question), 191},
-        {K(Qt::Key_Left), 37},
-        {K(Qt::Key_Up), 38},
-        {K(Qt::Key_Right), 39},
-        {K(Qt::Key_Down), 40},
-        {K(Qt::Key_Tab), 9},
-        {K(Qt::Key_Backtab, Qt::ShiftModifier), 9},
-        {K(Qt::Key_F1), 112},
+        {K(Qt::Key_B), Cmd::NextTrack},
+        {K(Qt::Key_B, Qt::ShiftModifier), Cmd::NextTrack},
+        {K(Qt::Key_B, Qt::ControlModifier), Cmd::NextTrack},
+        {K(Qt::Key_0), Cmd::Volume0},
+        {K(Qt::Key_9), Cmd::Volume9},
+        {K(Qt::Key_ParenLeft, Qt::ShiftModifier), Cmd::Volume9},
+        {K(Qt::Key_Exclam, Qt::ShiftModifier), Cmd::Volume1},
+        {K(Qt::Key_5, Qt::KeypadModifier), none}, // keypad digits have no command
+        {K(Qt::Key_Asterisk, Qt::KeypadModifier), none},
+        {K(Qt::Key_Plus, Qt::KeypadModifier), Cmd::SeekForward},
+        {K(Qt::Key_Minus, Qt::KeypadModifier), Cmd::SeekBack},
+        {K(Qt::Key_Equal), Cmd::VolumeUp},
+        {K(Qt::Key_Plus), Cmd::VolumeUp},
+        {K(Qt::Key_Minus), Cmd::VolumeDown},
+        {K(Qt::Key_Underscore), Cmd::VolumeDown},
+        {K(Qt::Key_Comma), Cmd::PrevAlbum},
+        {K(Qt::Key_Less), Cmd::PrevAlbum},
+        {K(Qt::Key_Period), Cmd::NextAlbum},
+        {K(Qt::Key_Greater), Cmd::NextAlbum},
+        {K(Qt::Key_Slash), Cmd::RandomCollection},
+        {K(Qt::Key_Question), Cmd::RandomCollection},
+        {K(Qt::Key_Slash, Qt::KeypadModifier), none},
+        {K(Qt::Key_Left), Cmd::BalanceLeft},
+        {K(Qt::Key_Up), Cmd::BalanceCentreUp},
+        {K(Qt::Key_Right), Cmd::BalanceRight},
+        {K(Qt::Key_Down), Cmd::BalanceCentre},
+        {K(Qt::Key_Tab), Cmd::MiniBar},
+        {K(Qt::Key_Backtab, Qt::ShiftModifier), Cmd::MiniBar},
+        {K(Qt::Key_F1), none},
     };
     for (size_t i = 0; i < std::size(rows); ++i)
         EXPECT_EQ(rows[i].got, rows[i].want) << "row " << i;
@@ -46,7 +49,15 @@ TEST(KeyMap, QtKeysToCommandCodes)
 
 class Keys : public test::PlayerFixture {
 protected:
-    void press(int code) { KeyPress(*app, code); }
+    void press(Cmd command) { KeyPress(*app, command); }
+    // A key pressed and let go on the focus holder, as the keyboard does.
+    void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent down(QEvent::KeyPress, qtKey, modifiers);
+        QCoreApplication::sendEvent(loader->focusHolder(), &down);
+        QKeyEvent up(QEvent::KeyRelease, qtKey, modifiers);
+        QCoreApplication::sendEvent(loader->focusHolder(), &up);
+    }
 };
 
 TEST_F(Keys, VolumeAndBalanceStayWithinTheirClamps)
@@ -54,30 +65,33 @@ TEST_F(Keys, VolumeAndBalanceStayWithinTheirClamps)
     music.addAlbum("a", 1);
     start();
     const struct {
-        int before, code, after;
+        int before;
+        Cmd code;
+        int after;
     } volume[] = {
-        {0, 57, -500},
-        {0, 48, -5000},
-        {-5000, 189, -5000},
-        {-100, 187, 0},
-        {0, 187, 0},
-        {-2000, 189, -2100},
-        {-700, 101, -700} /* keypad 5 */,
+        {0, Cmd::Volume9, -500},  {0, Cmd::Volume0, -5000}, {-5000, Cmd::VolumeDown, -5000},
+        {-100, Cmd::VolumeUp, 0}, {0, Cmd::VolumeUp, 0},    {-2000, Cmd::VolumeDown, -2100},
     };
     for (const auto &r : volume) {
         player.setVolume(r.before);
         press(r.code);
-        EXPECT_EQ(player.Volume(), r.after) << r.before << " key " << r.code;
+        EXPECT_EQ(player.Volume(), r.after) << r.before << " key " << keyCode(r.code);
     }
+    player.setVolume(-700);
+    key(Qt::Key_5, Qt::KeypadModifier); // a keypad digit is no volume step
+    EXPECT_EQ(player.Volume(), -700);
     const struct {
-        int before, code, after;
+        int before;
+        Cmd code;
+        int after;
     } balance[] = {
-        {5000, 39, 5000}, {4990, 39, 5000}, {0, 37, -50}, {-5000, 37, -5000}, {1234, 38, 0}, {-1234, 40, 0},
+        {5000, Cmd::BalanceRight, 5000},  {4990, Cmd::BalanceRight, 5000}, {0, Cmd::BalanceLeft, -50},
+        {-5000, Cmd::BalanceLeft, -5000}, {1234, Cmd::BalanceCentreUp, 0}, {-1234, Cmd::BalanceCentre, 0},
     };
     for (const auto &r : balance) {
         player.setBalance(r.before);
         press(r.code);
-        EXPECT_EQ(player.Balance(), r.after) << r.before << " key " << r.code;
+        EXPECT_EQ(player.Balance(), r.after) << r.before << " key " << keyCode(r.code);
     }
 }
 
@@ -86,22 +100,23 @@ TEST_F(Keys, TogglesFlipTheirFlagAndFace)
     music.addAlbum("a", 1);
     start();
     const struct {
-        int code;
+        Cmd code;
         HotSpot spot;
         Face face;
         std::function<bool()> on;
     } toggles[] = {
-        {73, HotSpot::HsIntro, Face::Pintro, [&] { return app->st.IntroOn; }},
-        {82, HotSpot::HsRepeat, Face::Prepeat, [&] { return app->st.RepeatOn; }},
-        {77, HotSpot::HsMute, Face::Pmute, [&] { return player.Mute(); }},
+        {Cmd::Intro, HotSpot::HsIntro, Face::Pintro, [&] { return app->st.IntroOn; }},
+        {Cmd::Repeat, HotSpot::HsRepeat, Face::Prepeat, [&] { return app->st.RepeatOn; }},
+        {Cmd::Mute, HotSpot::HsMute, Face::Pmute, [&] { return player.Mute(); }},
     };
     for (const auto &t : toggles) {
+        SCOPED_TRACE(keyCode(t.code));
         press(t.code);
-        EXPECT_TRUE(t.on()) << t.code;
-        EXPECT_TRUE(showsFace(t.spot, t.face, 1)) << t.code;
+        EXPECT_TRUE(t.on());
+        EXPECT_TRUE(showsFace(t.spot, t.face, 1));
         press(t.code);
-        EXPECT_FALSE(t.on()) << t.code;
-        EXPECT_TRUE(showsFace(t.spot, t.face, 0)) << t.code;
+        EXPECT_FALSE(t.on());
+        EXPECT_TRUE(showsFace(t.spot, t.face, 0));
     }
 }
 
@@ -110,14 +125,14 @@ TEST_F(Keys, PauseStopAndDoubleSpeed)
     music.addLongTrack("a/1.mp3");
     start();
     ASSERT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing; }, 3000));
-    press(67);
+    press(Cmd::Pause);
     EXPECT_EQ(player.PlayState(), MediaPlayer::Paused);
-    press(67);
+    press(Cmd::Pause);
     EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
-    press(86);
+    press(Cmd::Stop);
     EXPECT_EQ(player.PlayState(), MediaPlayer::Stopped);
     EXPECT_EQ(player.CurrentPosition(), 0.0);
-    press(67); // pause never starts a stopped player
+    press(Cmd::Pause); // pause never starts a stopped player
     EXPECT_EQ(player.PlayState(), MediaPlayer::Stopped);
 
     // X held on the focus holder: double speed until the key is let go.
@@ -143,11 +158,12 @@ TEST_F(Keys, WhatFollowsIsReadAgainOnlyWhenAModeOrAStepMayChangeIt)
     start();
     ASSERT_EQ(player.NextFileName(), music.path("b/01.mp3"));
     music.addAlbum("b", 1, {"00.mp3"});
-    for (int code : {88, 88, 57, 39, 67, 67, 107})
+    for (Cmd code : {Cmd::DoubleSpeed, Cmd::DoubleSpeed, Cmd::Volume9, Cmd::BalanceRight, Cmd::Pause, Cmd::Pause,
+                     Cmd::SeekForward})
         press(code);
     EXPECT_EQ(player.NextFileName(), music.path("b/01.mp3"));
-    press(82); // repeat on and off again
-    press(82);
+    press(Cmd::Repeat); // repeat on and off again
+    press(Cmd::Repeat);
     EXPECT_EQ(player.NextFileName(), music.path("b/00.mp3"));
 }
 
@@ -160,16 +176,20 @@ TEST_F(Keys, FiveSecondSeeksKeepAwayFromTheEnds)
     const double d = player.Duration();
     const struct {
         double before;
-        int code;
+        Cmd code;
         double after;
     } rows[] = {
-        {2.0, 107, 7.0}, {d - 6.5, 107, d - 1.5}, {d - 5.5, 107, d - 5.5},
-        {8.0, 109, 3.0}, {6.0, 109, 6.0},         {5.0, 109, 5.0},
+        {2.0, Cmd::SeekForward, 7.0},
+        {d - 6.5, Cmd::SeekForward, d - 1.5},
+        {d - 5.5, Cmd::SeekForward, d - 5.5},
+        {8.0, Cmd::SeekBack, 3.0},
+        {6.0, Cmd::SeekBack, 6.0},
+        {5.0, Cmd::SeekBack, 5.0},
     };
     for (const auto &r : rows) {
         player.setCurrentPosition(r.before);
         press(r.code);
-        EXPECT_NEAR(player.CurrentPosition(), r.after, 0.05) << r.before << " key " << r.code;
+        EXPECT_NEAR(player.CurrentPosition(), r.after, 0.05) << r.before << " key " << keyCode(r.code);
     }
 }
 
@@ -179,8 +199,12 @@ TEST_F(Keys, KeysWithoutACommandChangeNothing)
     start();
     const auto before = where();
     const int volume = player.Volume();
-    for (int code : {65, 68, 69, 70, 71, 72, 74, 75, 78, 79, 80, 81, 83, 84, 85, 89, 32, 13, 27, 112, 96, 105})
-        press(code);
+    for (int k : {Qt::Key_A, Qt::Key_D, Qt::Key_E,     Qt::Key_F,      Qt::Key_G,      Qt::Key_H, Qt::Key_J,
+                  Qt::Key_K, Qt::Key_N, Qt::Key_O,     Qt::Key_P,      Qt::Key_Q,      Qt::Key_S, Qt::Key_T,
+                  Qt::Key_U, Qt::Key_Y, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape, Qt::Key_F1})
+        key(k);
+    for (int k : {Qt::Key_0, Qt::Key_9, Qt::Key_Slash, Qt::Key_Asterisk})
+        key(k, Qt::KeypadModifier);
     EXPECT_EQ(where(), before);
     EXPECT_EQ(player.Volume(), volume);
     EXPECT_FALSE(app->st.IntroOn || app->st.RepeatOn || app->st.RandomOn);
@@ -190,9 +214,9 @@ TEST_F(Keys, StepsShowThePauseButtonReleased)
 {
     music.addAlbum("a", 3);
     start();
-    press(67);
+    press(Cmd::Pause);
     ASSERT_TRUE(test::waitFor([&] { return showsFace(HotSpot::HsPause, Face::Ppause, 1); }, 3000));
-    press(66);
+    press(Cmd::NextTrack);
     EXPECT_TRUE(showsFace(HotSpot::HsPause, Face::Ppause, 0));
     EXPECT_EQ(where(), std::make_pair(0, 1));
 }

@@ -400,7 +400,7 @@ TEST_F(MprisInProcess, SeeksAreAnnounced)
     EXPECT_NEAR(m.captured(1).toLongLong(), 10000000, 500000) << seen.toStdString();
 
     // A seek key on the window counts as a seek too.
-    tw::KeyPress(*app, 109);
+    tw::KeyPress(*app, tw::Cmd::SeekBack);
     EXPECT_TRUE(seeked(2)) << seen.toStdString();
 
     // A position beyond the track is refused; a stale track id as well.

@@ -28,7 +28,7 @@ TEST_F(Playback, IntroEndsEachTrackAfterElevenSeconds)
     music.addLongTrack("a/1.mp3");
     music.addLongTrack("a/2.mp3");
     start();
-    KeyPress(*app, 73);
+    KeyPress(*app, Cmd::Intro);
     ASSERT_TRUE(app->st.IntroOn);
     const struct {
         double position;
@@ -85,7 +85,7 @@ TEST_F(Playback, SeekBarClicksAndToolTips)
     click(length + 60);
     EXPECT_LE(player.CurrentPosition(), duration + 0.05);
 
-    KeyPress(*app, 86); // stopped at 0: a click does nothing
+    KeyPress(*app, Cmd::Stop); // stopped at 0: a click does nothing
     click(length / 2);
     EXPECT_EQ(player.CurrentPosition(), 0.0);
 }
@@ -138,10 +138,10 @@ TEST_F(Playback, ExactlyOneStateButtonIsLit)
         return lit;
     };
     EXPECT_EQ(litButtons(), QStringList{"play"});
-    KeyPress(*app, 67);
+    KeyPress(*app, Cmd::Pause);
     ASSERT_TRUE(test::waitFor([&] { return litButtons() == QStringList{"pause"}; }, 3000))
         << litButtons().join(',').toStdString();
-    KeyPress(*app, 86);
+    KeyPress(*app, Cmd::Stop);
     ASSERT_TRUE(test::waitFor([&] { return litButtons() == QStringList{"stop"}; }, 3000))
         << litButtons().join(',').toStdString();
     onPlayStateChange(*app, MediaPlayer::Stopped, 7); // a transient state lights nothing

@@ -25,7 +25,7 @@ protected:
     void TearDown() override
     {
         if (app->ui.wallpaperChecked())
-            KeyPress(*app, 87);
+            KeyPress(*app, Cmd::Wallpaper);
         PlayerFixture::TearDown();
         test::clearRootBackground();
     }
@@ -59,7 +59,7 @@ TEST_F(CoverWindow, TheAlbumsPictureFillsTheCoverArea)
     EXPECT_LT(qRed(right), 80);
 
     // The next album has none: the built-in disc again.
-    KeyPress(*app, 190);
+    KeyPress(*app, Cmd::NextAlbum);
     ASSERT_TRUE(test::waitFor([&] { return !app->st.CoverLoading; }, 20000));
     EXPECT_TRUE(loader->cover()->pixmap().isNull());
     EXPECT_TRUE(app->st.CoverFile.isEmpty());
@@ -83,7 +83,7 @@ TEST_F(CoverWindow, WithTheOptionOnTheAlbumsBitmapIsTheWallpaper)
     ASSERT_TRUE(picture.save(music.path("Blue Train/front.bmp"), "BMP"));
     SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kStyleOption, REG_SZ, "2");
     app->st.WallpaperStyleOpt = 2;
-    KeyPress(*app, 87);
+    KeyPress(*app, Cmd::Wallpaper);
     start();
     ASSERT_TRUE(test::waitFor([&] { return !app->st.CoverLoading; }, 20000));
 
@@ -97,7 +97,7 @@ TEST_F(CoverWindow, WithTheOptionOnTheAlbumsBitmapIsTheWallpaper)
         loader->grab().save(QDir(dir).filePath("main-window-cover.png"));
         root.save(QDir(dir).filePath("root-wallpaper.png"));
     }
-    KeyPress(*app, 87);
+    KeyPress(*app, Cmd::Wallpaper);
     EXPECT_EQ(test::rootPixmapProperty(), 0u) << "switched off: the root as it was";
 }
 

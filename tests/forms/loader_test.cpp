@@ -1,9 +1,12 @@
 #include "albums/stepping.h"
+#include "base/commandtable.h"
 #include "forms/hotspot.h"
+#include "forms/minibar.h"
 #include "forms/taged.h"
 #include "skin/shape.h"
 #include "support/playerfixture.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +29,42 @@ protected:
     }
     bool pressedFace = false;
 };
+
+// Every tool tip of a command's button names its key, and every menu item
+// of a command shows the key as its shortcut, from the command table.
+TEST_F(LoaderTest, ToolTipsAndMenuItemsNameTheirKeys)
+{
+    FrmMiniBar bar(*app, *loader, *loader->menus()->opt());
+    int tips = 0, items = 0;
+    for (const CommandRow &row : commandTable()) {
+        const QString key = QStringLiteral(" (%1)").arg(keyText(row));
+        SCOPED_TRACE(key.toStdString());
+        if (row.hotSpot) {
+            const QString tip = loader->hotSpot(*row.hotSpot)->toolTip();
+            EXPECT_EQ(tip, QString::fromUtf8(row.toolTip) + key);
+            ++tips;
+        }
+        if (row.miniButton) {
+            const QString tip = bar.button(*row.miniButton)->toolTip();
+            EXPECT_TRUE(tip.endsWith(key)) << tip.toStdString();
+            EXPECT_GT(tip.size(), key.size());
+            ++tips;
+        }
+        if (row.menuItem) {
+            QAction *a = loader->menus()->action(QLatin1String(row.menuItem));
+            ASSERT_NE(a, nullptr) << row.menuItem;
+            EXPECT_EQ(a->shortcut(), shortcutOf(row)) << row.menuItem;
+            EXPECT_FALSE(a->shortcut().isEmpty()) << row.menuItem;
+            EXPECT_TRUE(a->isShortcutVisibleInContextMenu()) << row.menuItem;
+            ++items;
+        }
+    }
+    EXPECT_EQ(tips, 12 + 6); // the main window's command buttons, the bar's
+    EXPECT_EQ(items, 16);
+    EXPECT_EQ(bar.button(MiniButton::MbRest)->toolTip(), "恢复 (Tab)");
+    EXPECT_EQ(loader->hotSpot(HotSpot::HsPlay)->toolTip(), "播放 (X)");
+    EXPECT_EQ(loader->hotSpot(HotSpot::HsExit)->toolTip(), "退出"); // no key: no command
+}
 
 TEST_F(LoaderTest, ControlsStandWhereTheLayoutPutsThem)
 {

@@ -157,7 +157,9 @@ TEST_F(Program, HelpAndVersionNeedNoWindow)
     EXPECT_TRUE(p.readAllStandardOutput().startsWith("tunewell "));
     p.start(kProgram, {"--help"});
     ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_TRUE(p.readAllStandardOutput().contains("Usage: tunewell"));
+    const QByteArray help = p.readAllStandardOutput();
+    EXPECT_TRUE(help.contains("Usage: tunewell"));
+    EXPECT_TRUE(help.contains("\n  Num +") && help.contains("five seconds on\n")) << help.toStdString(); // the keys too
 }
 
 TEST_F(Program, RemembersItsPositionAndEndsOnSignals)

@@ -120,7 +120,7 @@ TEST(MiniBar, MouseButtonsOnTheBar)
     using A = BarAction;
     const struct {
         MiniButton button;
-        int code;
+        Cmd code;
     } commands[] = {{MiniButton::MbPrev, Cmd::PrevTrack},
                     {MiniButton::MbPlay, Cmd::DoubleSpeed},
                     {MiniButton::MbPause, Cmd::Pause},

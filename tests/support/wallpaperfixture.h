@@ -107,7 +107,7 @@ public:                                                 // the tests' tables of 
     void wallpaperOption(bool on)
     {
         if (ui->wallpaper != on)
-            KeyPress(*app, 87);
+            KeyPress(*app, Cmd::Wallpaper);
     }
     // The colour in the middle of the cover; 0 for the built-in disc.
     QRgb coverColour() const
