@@ -157,9 +157,8 @@ void Loader::createControls()
     SeekBack->setObjectName(QStringLiteral("SeekBack"));
     SeekBack->setMouseTracking(true);
     SeekBack->installEventFilter(this);
-    ImgSeek = new QLabel(SeekBack);
+    ImgSeek = new SeekFill(SeekBack);
     ImgSeek->setObjectName(QStringLiteral("ImgSeek"));
-    ImgSeek->setScaledContents(true);
     ImgSeek->setMouseTracking(true);
     ImgSeek->installEventFilter(this);
 
@@ -284,7 +283,7 @@ void Loader::applySkinLook()
     PlayList->setPalette(pal);
     PlayList->setFont(labelFont());
     SeekBack->setPixmap(QPixmap::fromImage(skin_.seekBack));
-    ImgSeek->setPixmap(QPixmap::fromImage(skin_.seekFore));
+    ImgSeek->setPicture(skin_.seekFore);
 
     for (int icon = 0; icon < kSkinIcons; ++icon) {
         if (skin_.icons[icon].isNull())

@@ -5,6 +5,7 @@
 // and wires its events to the logic; it decides nothing itself.
 #include "base/display.h"
 #include "forms/abrowse.h"
+#include "forms/seekfill.h"
 #include "skin/faces.h"
 #include "skin/layout.h"
 #include "skin/skin.h"
@@ -46,7 +47,7 @@ public:
     QListWidget *playList() const { return PlayList; }
     QLabel *cover() const { return ImgCover; }
     QLabel *seekBack() const { return SeekBack; }
-    QLabel *seekFill() const { return ImgSeek; }
+    SeekFill *seekFill() const { return ImgSeek; }
     QWidget *focusHolder() const { return Phook; }
     QTimer *timer() const { return Timer1; }
     TagEd *menus() const { return tagEd_; }
@@ -164,7 +165,7 @@ private:
     QLabel *ImgCover = nullptr;
     QListWidget *PlayList = nullptr;
     QLabel *SeekBack = nullptr;
-    QLabel *ImgSeek = nullptr;
+    SeekFill *ImgSeek = nullptr;
     QWidget *Phook = nullptr;
     QTimer *Timer1 = nullptr;
     QPointer<ABrowse> browser_;

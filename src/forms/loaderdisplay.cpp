@@ -86,7 +86,13 @@ void Loader::closeAbout()
 
 QSize Loader::twipsPerPixel() const { return {tw::twipsPerPixel(logicalDpiX()), tw::twipsPerPixel(logicalDpiY())}; }
 
-void Loader::setLabel(Label l, const QString &text) { labelWidget(l)->setText(text); }
+void Loader::setLabel(Label l, const QString &text)
+{
+    // The timer sets the same texts four times a second: only a change repaints.
+    QLabel *shown = labelWidget(l);
+    if (shown->text() != text)
+        shown->setText(text);
+}
 QString Loader::label(Label l) const { return labelWidget(l)->text(); }
 void Loader::setLabelToolTip(Label l, const QString &text) { labelWidget(l)->setToolTip(plainToolTip(text)); }
 void Loader::setCaption(const QString &text) { setWindowTitle(text); }
