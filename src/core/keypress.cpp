@@ -148,6 +148,14 @@ void KeyPress(App &app, int keyCode)
         app.ui.focusCommandTarget();
 }
 
+void KeyRepeated(App &app, int keyCode)
+{
+    const MediaPlayer &mp = app.Mplay;
+    if (keyCode == Cmd::DoubleSpeed && mp.Rate() == 2.0 && mp.PlayState() == MediaPlayer::Playing)
+        return;
+    KeyPress(app, keyCode);
+}
+
 void ButtonUp(App &app) { app.Mplay.setRate(1.0); }
 
 } // namespace tw

@@ -373,8 +373,11 @@ void Loader::keyDown(QKeyEvent *event)
 {
     if (!app_)
         return;
-    releases_->pressed(*event);
-    KeyPress(*app_, virtualKeyCode(event->key(), event->modifiers()));
+    const int code = virtualKeyCode(event->key(), event->modifiers());
+    if (releases_->pressed(*event))
+        KeyRepeated(*app_, code);
+    else
+        KeyPress(*app_, code);
 }
 
 void Loader::keyUp(QKeyEvent *event)

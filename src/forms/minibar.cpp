@@ -201,8 +201,11 @@ void FrmMiniBar::closeEvent(QCloseEvent *event)
 
 void FrmMiniBar::keyPressEvent(QKeyEvent *event)
 {
-    releases_->pressed(*event);
-    KeyPress(app_, virtualKeyCode(event->key(), event->modifiers()));
+    const int code = virtualKeyCode(event->key(), event->modifiers());
+    if (releases_->pressed(*event))
+        KeyRepeated(app_, code);
+    else
+        KeyPress(app_, code);
 }
 
 void FrmMiniBar::keyReleaseEvent(QKeyEvent *event) { releases_->released(*event); }
