@@ -1,22 +1,22 @@
 #pragma once
 // ABrowse, the album browser: a small tool window whose one list fills it.
-// It shows the entries it is given and reports what the user does; the
-// album logic (albums/browser) decides what that means.
-#include <QStringList>
+// It shows the entries of the model it is given, which outlives it, and
+// reports what the user does; the album logic (albums/browser) decides what
+// that means.
 #include <QWidget>
 
-class QListWidget;
+class QAbstractItemModel;
+class QListView;
 
 namespace tw {
 
 class ABrowse : public QWidget {
     Q_OBJECT
 public:
-    explicit ABrowse(QWidget *owner);
+    ABrowse(QWidget *owner, QAbstractItemModel *entries);
 
-    QListWidget *list() const { return List1; }
+    QListView *list() const { return List1; }
 
-    void setEntries(const QStringList &names); // none selected
     // The entry last selected by a pick or by the program (-1: none). The
     // keys move a cursor over the list without selecting.
     int selection() const { return selected_; }
@@ -34,7 +34,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QListWidget *List1 = nullptr;
+    QListView *List1 = nullptr;
     int selected_ = -1;
     int pressedRow_ = -1; // the entry under the left button's press
 };

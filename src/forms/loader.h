@@ -24,6 +24,7 @@ namespace tw {
 
 struct App;
 class About;
+class AlbumListModel;
 class FrmMiniBar;
 class HotSpotLabel;
 class KeyRepeatFilter;
@@ -105,7 +106,7 @@ public:
     QRect miniBarRectTwips() const override;
     void loadAlbumBrowser() override;
     void unloadAlbumBrowser() override;
-    void setBrowserEntries(const QStringList &names) override;
+    void setBrowserEntries(const QStringList &albumNames, qsizetype count) override;
     int browserSelection() const override;
     void setBrowserSelection(int index) override;
     QSize albumBrowserSizeTwips() const override;
@@ -169,6 +170,7 @@ private:
     QWidget *Phook = nullptr;
     QTimer *Timer1 = nullptr;
     QPointer<ABrowse> browser_;
+    AlbumListModel *albumNames_ = nullptr; // the browser's entries, kept between openings
 };
 
 } // namespace tw

@@ -3,6 +3,7 @@
 #include "base/app.h"
 #include "core/displaytext.h"
 #include "forms/about.h"
+#include "forms/albumlistmodel.h"
 #include "forms/hotspot.h"
 #include "forms/minibar.h"
 #include "forms/taged.h"
@@ -320,7 +321,9 @@ void Loader::loadAlbumBrowser()
 {
     if (browser_)
         return;
-    browser_ = new ABrowse(this);
+    if (!albumNames_)
+        albumNames_ = new AlbumListModel(this);
+    browser_ = new ABrowse(this, albumNames_);
     // The playlist's colours and font, as the skin set them.
     browser_->list()->setPalette(PlayList->palette());
     browser_->list()->setFont(PlayList->font());
@@ -336,10 +339,13 @@ void Loader::unloadAlbumBrowser()
     browser_ = nullptr;
 }
 
-void Loader::setBrowserEntries(const QStringList &names)
+void Loader::setBrowserEntries(const QStringList &albumNames, qsizetype count)
 {
+    if (!albumNames_)
+        albumNames_ = new AlbumListModel(this);
+    albumNames_->setNames(albumNames, count);
     if (browser_)
-        browser_->setEntries(names);
+        browser_->setSelection(-1);
 }
 
 int Loader::browserSelection() const { return browser_ ? browser_->selection() : -1; }
