@@ -11,7 +11,22 @@
 
 namespace tw {
 
-ABrowse::ABrowse(QWidget *owner, QAbstractItemModel *entries)
+QListView *ABrowse::makeList(QAbstractItemModel *entries, QWidget *keeper)
+{
+    auto *list = new QListView(keeper);
+    list->hide();
+    list->setObjectName(QStringLiteral("List1"));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One height for all: the entries are laid out without asking each
+    // for its size.
+    list->setUniformItemSizes(true);
+    list->setModel(entries);
+    return list;
+}
+
+ABrowse::ABrowse(QWidget *owner, QListView *list)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("ABrowse"));
@@ -21,16 +36,10 @@ ABrowse::ABrowse(QWidget *owner, QAbstractItemModel *entries)
     const int ty = twipsPerPixel(logicalDpiY());
     setFixedSize(4440 / tx, 2400 / ty);
 
-    List1 = new QListView(this);
-    List1->setObjectName(QStringLiteral("List1"));
+    List1 = list;
+    List1->setParent(this);
     List1->setGeometry(rect());
-    List1->setFrameShape(QFrame::NoFrame);
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    // One height for all: a hundred thousand albums are laid out without
-    // asking each for its size.
-    List1->setUniformItemSizes(true);
-    List1->setModel(entries);
+    List1->show();
     List1->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
     setFocusProxy(List1);
@@ -44,6 +53,15 @@ void ABrowse::setSelection(int index)
     List1->setCurrentIndex(at);
     if (at.isValid())
         List1->scrollTo(at);
+}
+
+void ABrowse::releaseList(QWidget *keeper)
+{
+    setFocusProxy(nullptr);
+    List1->removeEventFilter(this);
+    List1->viewport()->removeEventFilter(this);
+    List1->hide();
+    List1->setParent(keeper);
 }
 
 void ABrowse::setOwner(QWidget *owner)

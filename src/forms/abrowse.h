@@ -1,8 +1,9 @@
 #pragma once
 // ABrowse, the album browser: a small tool window whose one list fills it.
-// It shows the entries of the model it is given, which outlives it, and
-// reports what the user does; the album logic (albums/browser) decides what
-// that means.
+// Its list of the entries outlives it: made once, it goes from each opening
+// to the next, so that a hundred thousand entries are laid out once rather
+// than at every opening. The window reports what the user does; the album
+// logic (albums/browser) decides what that means.
 #include <QWidget>
 
 class QAbstractItemModel;
@@ -13,7 +14,12 @@ namespace tw {
 class ABrowse : public QWidget {
     Q_OBJECT
 public:
-    ABrowse(QWidget *owner, QAbstractItemModel *entries);
+    ABrowse(QWidget *owner, QListView *list);
+    // The list, hidden and kept by keeper between openings.
+    static QListView *makeList(QAbstractItemModel *entries, QWidget *keeper);
+    // Hands the list back to keeper before the window goes; the window
+    // reports nothing more.
+    void releaseList(QWidget *keeper);
 
     QListView *list() const { return List1; }
 

@@ -17,6 +17,11 @@ void AlbumListModel::setNames(const QStringList &names, qsizetype count)
     endResetModel();
 }
 
+QModelIndex AlbumListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    return row >= 0 && row < count_ && column == 0 && !parent.isValid() ? createIndex(row, 0) : QModelIndex();
+}
+
 int AlbumListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count_; }
 
 QVariant AlbumListModel::data(const QModelIndex &index, int role) const

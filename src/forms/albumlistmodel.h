@@ -16,6 +16,9 @@ public:
     // names again (the list is shared, not copied) change nothing.
     void setNames(const QStringList &names, qsizetype count);
 
+    // The view's layout asks for every row's index once per opening: made
+    // here without the base class's two further questions per row.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

@@ -5,6 +5,7 @@
 // and wires its events to the logic; it decides nothing itself.
 #include "base/display.h"
 #include "forms/abrowse.h"
+#include "forms/albumlistmodel.h"
 #include "forms/seekfill.h"
 #include "skin/faces.h"
 #include "skin/layout.h"
@@ -17,6 +18,7 @@
 #include <functional>
 
 class QLabel;
+class QListView;
 class QListWidget;
 class QTimer;
 
@@ -24,7 +26,6 @@ namespace tw {
 
 struct App;
 class About;
-class AlbumListModel;
 class FrmMiniBar;
 class HotSpotLabel;
 class KeyRepeatFilter;
@@ -170,7 +171,9 @@ private:
     QWidget *Phook = nullptr;
     QTimer *Timer1 = nullptr;
     QPointer<ABrowse> browser_;
-    AlbumListModel *albumNames_ = nullptr; // the browser's entries, kept between openings
+    // The browser's entries and their list, kept between openings.
+    AlbumListModel *albumNames_ = new AlbumListModel(this);
+    QListView *albumList_ = nullptr;
 };
 
 } // namespace tw

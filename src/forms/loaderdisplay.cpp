@@ -3,7 +3,6 @@
 #include "base/app.h"
 #include "core/displaytext.h"
 #include "forms/about.h"
-#include "forms/albumlistmodel.h"
 #include "forms/hotspot.h"
 #include "forms/minibar.h"
 #include "forms/taged.h"
@@ -321,9 +320,9 @@ void Loader::loadAlbumBrowser()
 {
     if (browser_)
         return;
-    if (!albumNames_)
-        albumNames_ = new AlbumListModel(this);
-    browser_ = new ABrowse(this, albumNames_);
+    if (!albumList_)
+        albumList_ = ABrowse::makeList(albumNames_, this);
+    browser_ = new ABrowse(this, albumList_);
     // The playlist's colours and font, as the skin set them.
     browser_->list()->setPalette(PlayList->palette());
     browser_->list()->setFont(PlayList->font());
@@ -335,14 +334,13 @@ void Loader::unloadAlbumBrowser()
     if (!browser_)
         return;
     hideAlbumBrowser();
+    browser_->releaseList(this);
     browser_->deleteLater();
     browser_ = nullptr;
 }
 
 void Loader::setBrowserEntries(const QStringList &albumNames, qsizetype count)
 {
-    if (!albumNames_)
-        albumNames_ = new AlbumListModel(this);
     albumNames_->setNames(albumNames, count);
     if (browser_)
         browser_->setSelection(-1);
