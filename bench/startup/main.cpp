@@ -23,6 +23,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -128,13 +129,17 @@ struct Launch {
     double sound = -1;
 };
 
+// Each launch leads a process group of its own, so that the end of it is
+// the end of whatever it started (mpg123 under the shell's xargs), and of
+// nothing else on the machine.
 void endProcess(QProcess &p)
 {
     if (p.state() == QProcess::NotRunning)
         return;
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    const pid_t group = static_cast<pid_t>(p.processId());
+    ::kill(-group, SIGTERM);
     if (!p.waitForFinished(10000)) {
-        p.kill();
+        ::kill(-group, SIGKILL);
         p.waitForFinished(5000);
     }
 }
@@ -146,6 +151,7 @@ Launch launch(Monitor &mon, WindowWatch *watch, const QString &program, const QS
     mon.resetSound();
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
     const double t0 = mon.now();
     p.start(program, args);
     if (!p.waitForStarted(10000))
@@ -160,8 +166,6 @@ Launch launch(Monitor &mon, WindowWatch *watch, const QString &program, const QS
     if (mon.soundAt() >= 0)
         r.sound = std::max(0.001, mon.soundAt() - t0);
     endProcess(p);
-    // mpg123 under xargs: the shell's children end with the pipe.
-    QProcess::execute("pkill", {"-f", "mpg123 -q -o pulse"});
     return r;
 }
 

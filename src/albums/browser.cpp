@@ -66,23 +66,20 @@ void closeAlbumBrowser(App &app)
     app.ui.unloadAlbumBrowser();
 }
 
-QStringList albumBrowserEntries(const PlayerState &st)
+qsizetype albumBrowserCount(const PlayerState &st)
 {
     // Every album, however many there are. Names beyond the album count are
     // the end mark, or left from a collection that has since gone.
-    const qsizetype count = qMin(st.List1.size(), st.AlbumNames.size());
-    QStringList names;
-    names.reserve(count);
-    for (qsizetype i = 0; i < count; ++i)
-        names << displayText(st.AlbumNames[i]);
-    return names;
+    return qMin(st.List1.size(), st.AlbumNames.size());
 }
 
 void FillAlbumBrowser(App &app)
 {
-    const QStringList names = albumBrowserEntries(app.st);
-    app.ui.setBrowserEntries(names);
-    if (!names.isEmpty())
+    // The names themselves, shared: the window makes the text of an entry
+    // when it shows it, so an opening costs nothing per album.
+    const qsizetype count = albumBrowserCount(app.st);
+    app.ui.setBrowserEntries(app.st.AlbumNames, count);
+    if (count > 0)
         app.ui.setBrowserSelection(app.st.CurAlbum);
 }
 
@@ -102,7 +99,7 @@ void albumBrowserClick(App &app, int index)
 void browserShowNames(App &app)
 {
     if (app.st.BrowserOpen)
-        app.ui.setBrowserEntries(albumBrowserEntries(app.st));
+        app.ui.setBrowserEntries(app.st.AlbumNames, albumBrowserCount(app.st));
 }
 
 void browserFollowAlbum(App &app)

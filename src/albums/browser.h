@@ -19,8 +19,9 @@ void playListRightButton(App &app, int yTwips); // opens, or moves an open one t
 void hideAlbumBrowser(App &app);
 void closeAlbumBrowser(App &app);
 
-// The entries: one per album, every album of the collection.
-QStringList albumBrowserEntries(const PlayerState &st);
+// The entries: one per album, every album of the collection, entry i the
+// relative name AlbumNames[i].
+qsizetype albumBrowserCount(const PlayerState &st);
 void FillAlbumBrowser(App &app);
 
 // The list's Click: the entry at index is selected, by the user or the

@@ -236,12 +236,23 @@ void BuildAlbumNames(App &app)
         browserShowNames(app);
         return;
     }
-    // The names grow with the collection; the last entry stays the empty end mark.
-    st.AlbumNames.clear();
-    st.AlbumNames.reserve(st.List1.size() + 1);
-    for (const QString &album : std::as_const(st.List1))
-        st.AlbumNames << relativeAlbumName(st.Dir1, album);
-    st.AlbumNames << QString();
+    // The names grow with the collection; the last entry stays the empty end
+    // mark. A hundred thousand names take longer than a frame: they are made
+    // aside, letting the window run like the walk does, and take the place
+    // of the old ones at once.
+    const QStringList albums = st.List1; // shared: a scan let in meanwhile makes its own
+    const QString root = st.Dir1;
+    QStringList names;
+    names.reserve(albums.size() + 1);
+    Yield yield(app);
+    for (const QString &album : albums) {
+        names << relativeAlbumName(root, album);
+        yield.maybe();
+    }
+    if (st.List1.constData() != albums.constData())
+        return; // that scan has named its own albums
+    names << QString();
+    st.AlbumNames.swap(names);
     browserShowNames(app);
 }
 

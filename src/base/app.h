@@ -5,6 +5,7 @@
 #include "base/display.h"
 #include "base/playerstate.h"
 #include "mp3info/clsmp3.h"
+#include "platform/rootwatch.h"
 
 #include <QString>
 
@@ -20,7 +21,8 @@ struct App {
     PlayerState st;
     Display &ui;
     MediaPlayer &Mplay;
-    clsMP3 mp3; // reads each track's header and tag
+    clsMP3 mp3;          // reads each track's header and tag
+    RootWatch rootWatch; // the timer's lost-drive test
 
     QString settingsFile;  // the start-up settings file's path
     QString programPath;   // the running program's own file, real path (set by Load)

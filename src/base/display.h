@@ -97,7 +97,8 @@ public:
     enum class BrowserOwner { MainWindow, MiniBar };
     virtual void loadAlbumBrowser() = 0; // hidden, empty, in the playlist's colours
     virtual void unloadAlbumBrowser() = 0;
-    virtual void setBrowserEntries(const QStringList &names) = 0; // none selected
+    // The first count of the album list's relative names; none selected.
+    virtual void setBrowserEntries(const QStringList &albumNames, qsizetype count) = 0;
     virtual int browserSelection() const = 0;                     // -1: none
     virtual void setBrowserSelection(int index) = 0;
     virtual QSize albumBrowserSizeTwips() const = 0; // outer size

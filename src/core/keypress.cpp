@@ -147,12 +147,18 @@ void KeyPress(App &app, Cmd command)
         app.ui.focusCommandTarget();
 }
 
-void KeyDown(App &app, std::optional<Cmd> command)
+void KeyDown(App &app, std::optional<Cmd> command, bool repeated)
 {
-    if (command)
-        KeyPress(app, *command);
-    else
+    if (!command) {
         app.ui.focusCommandTarget(); // a key without a command only gives the focus back
+        return;
+    }
+    // What a held X asks for (double speed, playing) stands from its first
+    // press, so its repeats redo nothing; every other key acts again.
+    const MediaPlayer &mp = app.Mplay;
+    if (repeated && *command == Cmd::DoubleSpeed && mp.Rate() == 2.0 && mp.PlayState() == MediaPlayer::Playing)
+        return;
+    KeyPress(app, *command);
 }
 
 void ButtonUp(App &app) { app.Mplay.setRate(1.0); }

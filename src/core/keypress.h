@@ -11,8 +11,9 @@ struct App;
 void KeyPress(App &app, Cmd command);
 
 // A key pressed on one of the player's windows: its command, if it has one;
-// the focus goes back to where keys are taken either way.
-void KeyDown(App &app, std::optional<Cmd> command);
+// the focus goes back to where keys are taken either way. A repeat of a held
+// X while it plays at double speed redoes nothing.
+void KeyDown(App &app, std::optional<Cmd> command, bool repeated = false);
 
 // A mouse button let go on one of the player's windows: double speed (from
 // the play button or the menu item) ends, as it does when a held key is

@@ -24,15 +24,19 @@ void KeyRepeatFilter::releaseNow()
     released_();
 }
 
-void KeyRepeatFilter::pressed(const QKeyEvent &event)
+bool KeyRepeatFilter::pressed(const QKeyEvent &event)
 {
+    bool repeat = event.isAutoRepeat();
     if (waiting_.isActive()) {
-        if (event.key() == waitingKey_ && event.timestamp() == waitingStamp_)
+        if (event.key() == waitingKey_ && event.timestamp() == waitingStamp_) {
             waiting_.stop(); // the other half of a repeat
-        else
+            repeat = true;
+        } else {
             releaseNow(); // a real release, then another press
+        }
     }
     lastPressed_ = event.key();
+    return repeat;
 }
 
 void KeyRepeatFilter::released(const QKeyEvent &event)

@@ -21,8 +21,9 @@ public:
     // released runs for each real release, in order with the presses.
     explicit KeyRepeatFilter(std::function<void()> released, QObject *parent = nullptr);
 
-    // Call before the press is acted on.
-    void pressed(const QKeyEvent &event);
+    // Call before the press is acted on. True for a repeat of a held key,
+    // marked or not.
+    bool pressed(const QKeyEvent &event);
     void released(const QKeyEvent &event);
 
 private:

@@ -4,22 +4,21 @@
 #include "base/app.h"
 #include "core/playback.h"
 #include "core/shutdown.h"
-#include "platform/drivetype.h"
 #include "platform/mediaplayer.h"
 
 namespace tw {
 
-bool driveLost(const PlayerState &st)
+bool driveLost(App &app)
 {
-    // Four times a second, so one stat: a root that no longer exists has no
-    // device (what DriveType calls "no root"), an ejected disc another one.
-    const dev_t now = deviceOf(st.Dir1);
-    return now == 0 || (st.Dir1Device != 0 && now != st.Dir1Device);
+    // Four times a second: the root is looked at only when the kernel says
+    // something on the way to it changed. A root that no longer exists has
+    // no device (what DriveType calls "no root"), an ejected disc another one.
+    return app.rootWatch.lost(app.st.Dir1, app.st.Dir1Device);
 }
 
 void Timer1Tick(App &app)
 {
-    if (driveLost(app.st)) {
+    if (driveLost(app)) {
         PathLost(app);
         return;
     }

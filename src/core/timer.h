@@ -3,11 +3,10 @@
 namespace tw {
 
 struct App;
-struct PlayerState;
 
 // The collection root has gone: no such folder any more, or another file
 // system mounted there than at the scan (an ejected disc's empty mount point).
-bool driveLost(const PlayerState &st);
+bool driveLost(App &app);
 
 // One tick of the 250 ms timer.
 void Timer1Tick(App &app);

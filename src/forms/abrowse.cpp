@@ -4,14 +4,29 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWindow>
 
 namespace tw {
 
-ABrowse::ABrowse(QWidget *owner)
+QListView *ABrowse::makeList(QAbstractItemModel *entries, QWidget *keeper)
+{
+    auto *list = new QListView(keeper);
+    list->hide();
+    list->setObjectName(QStringLiteral("List1"));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One height for all: the entries are laid out without asking each
+    // for its size.
+    list->setUniformItemSizes(true);
+    list->setModel(entries);
+    return list;
+}
+
+ABrowse::ABrowse(QWidget *owner, QListView *list)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("ABrowse"));
@@ -21,32 +36,32 @@ ABrowse::ABrowse(QWidget *owner)
     const int ty = twipsPerPixel(logicalDpiY());
     setFixedSize(4440 / tx, 2400 / ty);
 
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
+    List1 = list;
+    List1->setParent(this);
     List1->setGeometry(rect());
-    List1->setFrameShape(QFrame::NoFrame);
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setUniformItemSizes(true);
+    List1->show();
     List1->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
     setFocusProxy(List1);
 }
 
-void ABrowse::setEntries(const QStringList &names)
-{
-    List1->clear();
-    List1->addItems(names);
-    selected_ = -1;
-    List1->setCurrentRow(-1);
-}
-
 void ABrowse::setSelection(int index)
 {
-    selected_ = index >= 0 && index < List1->count() ? index : -1;
-    List1->setCurrentRow(selected_);
-    if (selected_ >= 0)
-        List1->scrollToItem(List1->item(selected_));
+    const QAbstractItemModel *entries = List1->model();
+    selected_ = index >= 0 && index < entries->rowCount() ? index : -1;
+    const QModelIndex at = entries->index(selected_, 0);
+    List1->setCurrentIndex(at);
+    if (at.isValid())
+        List1->scrollTo(at);
+}
+
+void ABrowse::releaseList(QWidget *keeper)
+{
+    setFocusProxy(nullptr);
+    List1->removeEventFilter(this);
+    List1->viewport()->removeEventFilter(this);
+    List1->hide();
+    List1->setParent(keeper);
 }
 
 void ABrowse::setOwner(QWidget *owner)
@@ -93,8 +108,8 @@ bool ABrowse::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             const QPointer<ABrowse> alive(this);
-            if (List1->currentRow() >= 0)
-                emit picked(List1->currentRow());
+            if (List1->currentIndex().isValid())
+                emit picked(List1->currentIndex().row());
             if (alive)
                 emit closeRequested();
             return true;

@@ -1,22 +1,28 @@
 #pragma once
 // ABrowse, the album browser: a small tool window whose one list fills it.
-// It shows the entries it is given and reports what the user does; the
-// album logic (albums/browser) decides what that means.
-#include <QStringList>
+// Its list of the entries outlives it: made once, it goes from each opening
+// to the next, so that a hundred thousand entries are laid out once rather
+// than at every opening. The window reports what the user does; the album
+// logic (albums/browser) decides what that means.
 #include <QWidget>
 
-class QListWidget;
+class QAbstractItemModel;
+class QListView;
 
 namespace tw {
 
 class ABrowse : public QWidget {
     Q_OBJECT
 public:
-    explicit ABrowse(QWidget *owner);
+    ABrowse(QWidget *owner, QListView *list);
+    // The list, hidden and kept by keeper between openings.
+    static QListView *makeList(QAbstractItemModel *entries, QWidget *keeper);
+    // Hands the list back to keeper before the window goes; the window
+    // reports nothing more.
+    void releaseList(QWidget *keeper);
 
-    QListWidget *list() const { return List1; }
+    QListView *list() const { return List1; }
 
-    void setEntries(const QStringList &names); // none selected
     // The entry last selected by a pick or by the program (-1: none). The
     // keys move a cursor over the list without selecting.
     int selection() const { return selected_; }
@@ -34,7 +40,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QListWidget *List1 = nullptr;
+    QListView *List1 = nullptr;
     int selected_ = -1;
     int pressedRow_ = -1; // the entry under the left button's press
 };

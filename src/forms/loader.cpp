@@ -124,9 +124,8 @@ void Loader::createControls()
     SeekBack->setObjectName(QStringLiteral("SeekBack"));
     SeekBack->setMouseTracking(true);
     SeekBack->installEventFilter(this);
-    ImgSeek = new QLabel(SeekBack);
+    ImgSeek = new SeekFill(SeekBack);
     ImgSeek->setObjectName(QStringLiteral("ImgSeek"));
-    ImgSeek->setScaledContents(true);
     ImgSeek->setMouseTracking(true);
     ImgSeek->installEventFilter(this);
 
@@ -262,7 +261,7 @@ void Loader::applySkinLook()
     PlayList->setPalette(pal);
     PlayList->setFont(labelFont());
     SeekBack->setPixmap(QPixmap::fromImage(skin_.seekBack));
-    ImgSeek->setPixmap(QPixmap::fromImage(skin_.seekFore));
+    ImgSeek->setPicture(skin_.seekFore);
 
     for (int icon = 0; icon < kSkinIcons; ++icon) {
         if (skin_.icons[icon].isNull())
@@ -352,8 +351,8 @@ void Loader::keyDown(QKeyEvent *event)
 {
     if (!app_)
         return;
-    releases_->pressed(*event);
-    KeyDown(*app_, commandForKey(event->key(), event->modifiers()));
+    const bool repeated = releases_->pressed(*event);
+    KeyDown(*app_, commandForKey(event->key(), event->modifiers()), repeated);
 }
 
 void Loader::keyUp(QKeyEvent *event)

@@ -5,6 +5,8 @@
 // and wires its events to the logic; it decides nothing itself.
 #include "base/display.h"
 #include "forms/abrowse.h"
+#include "forms/albumlistmodel.h"
+#include "forms/seekfill.h"
 #include "skin/faces.h"
 #include "skin/layout.h"
 #include "skin/skin.h"
@@ -16,6 +18,7 @@
 #include <functional>
 
 class QLabel;
+class QListView;
 class QListWidget;
 class QTimer;
 
@@ -46,7 +49,7 @@ public:
     QListWidget *playList() const { return PlayList; }
     QLabel *cover() const { return ImgCover; }
     QLabel *seekBack() const { return SeekBack; }
-    QLabel *seekFill() const { return ImgSeek; }
+    SeekFill *seekFill() const { return ImgSeek; }
     QWidget *focusHolder() const { return Phook; }
     QTimer *timer() const { return Timer1; }
     TagEd *menus() const { return tagEd_; }
@@ -104,7 +107,7 @@ public:
     QRect miniBarRectTwips() const override;
     void loadAlbumBrowser() override;
     void unloadAlbumBrowser() override;
-    void setBrowserEntries(const QStringList &names) override;
+    void setBrowserEntries(const QStringList &albumNames, qsizetype count) override;
     int browserSelection() const override;
     void setBrowserSelection(int index) override;
     QSize albumBrowserSizeTwips() const override;
@@ -164,10 +167,13 @@ private:
     QLabel *ImgCover = nullptr;
     QListWidget *PlayList = nullptr;
     QLabel *SeekBack = nullptr;
-    QLabel *ImgSeek = nullptr;
+    SeekFill *ImgSeek = nullptr;
     QWidget *Phook = nullptr;
     QTimer *Timer1 = nullptr;
     QPointer<ABrowse> browser_;
+    // The browser's entries and their list, kept between openings.
+    AlbumListModel *albumNames_ = new AlbumListModel(this);
+    QListView *albumList_ = nullptr;
 };
 
 } // namespace tw

@@ -86,7 +86,13 @@ void Loader::closeAbout()
 
 QSize Loader::twipsPerPixel() const { return {tw::twipsPerPixel(logicalDpiX()), tw::twipsPerPixel(logicalDpiY())}; }
 
-void Loader::setLabel(Label l, const QString &text) { labelWidget(l)->setText(text); }
+void Loader::setLabel(Label l, const QString &text)
+{
+    // The timer sets the same texts four times a second: only a change repaints.
+    QLabel *shown = labelWidget(l);
+    if (shown->text() != text)
+        shown->setText(text);
+}
 QString Loader::label(Label l) const { return labelWidget(l)->text(); }
 void Loader::setLabelToolTip(Label l, const QString &text) { labelWidget(l)->setToolTip(plainToolTip(text)); }
 void Loader::setCaption(const QString &text) { setWindowTitle(text); }
@@ -314,7 +320,9 @@ void Loader::loadAlbumBrowser()
 {
     if (browser_)
         return;
-    browser_ = new ABrowse(this);
+    if (!albumList_)
+        albumList_ = ABrowse::makeList(albumNames_, this);
+    browser_ = new ABrowse(this, albumList_);
     // The playlist's colours and font, as the skin set them.
     browser_->list()->setPalette(PlayList->palette());
     browser_->list()->setFont(PlayList->font());
@@ -326,14 +334,16 @@ void Loader::unloadAlbumBrowser()
     if (!browser_)
         return;
     hideAlbumBrowser();
+    browser_->releaseList(this);
     browser_->deleteLater();
     browser_ = nullptr;
 }
 
-void Loader::setBrowserEntries(const QStringList &names)
+void Loader::setBrowserEntries(const QStringList &albumNames, qsizetype count)
 {
+    albumNames_->setNames(albumNames, count);
     if (browser_)
-        browser_->setEntries(names);
+        browser_->setSelection(-1);
 }
 
 int Loader::browserSelection() const { return browser_ ? browser_->selection() : -1; }

@@ -203,8 +203,8 @@ void FrmMiniBar::closeEvent(QCloseEvent *event)
 
 void FrmMiniBar::keyPressEvent(QKeyEvent *event)
 {
-    releases_->pressed(*event);
-    KeyDown(app_, commandForKey(event->key(), event->modifiers()));
+    const bool repeated = releases_->pressed(*event);
+    KeyDown(app_, commandForKey(event->key(), event->modifiers()), repeated);
 }
 
 void FrmMiniBar::keyReleaseEvent(QKeyEvent *event) { releases_->released(*event); }

@@ -12,10 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -333,16 +335,38 @@ TEST_F(Scan, UnreadableFolderIsSkipped)
     EXPECT_EQ(got, "/a|/z\nError in Path >Permission denied\n" + path("locked").toUtf8());
 }
 
+// The timer's test looks at the root only when the kernel says something on
+// the way to it changed: each way of losing it must still be seen, at the
+// latest by the tick after the kernel's word came in.
 TEST_F(Scan, LostDriveTest)
 {
-    touch(path("music/a.mp3"));
-    scan("music");
-    EXPECT_FALSE(driveLost(app.st));
+    touch(path("up/music/a.mp3"));
+    scan("up/music");
+    EXPECT_FALSE(driveLost(app));
     app.st.Dir1Device += 1; // another file system mounted where the root was
-    EXPECT_TRUE(driveLost(app.st));
+    EXPECT_TRUE(driveLost(app));
     app.st.Dir1Device -= 1;
-    ASSERT_TRUE(QDir(path("music")).removeRecursively());
-    EXPECT_TRUE(driveLost(app.st));
+    EXPECT_FALSE(driveLost(app));
+    touch(path("up/music/b.mp3")); // a change inside is no loss
+    QTest::qWait(50);
+    EXPECT_FALSE(driveLost(app));
+
+    const struct {
+        const char *how;
+        std::function<bool()> lose;
+    } ways[] = {
+        {"deleted", [&] { return QDir(path("up/music")).removeRecursively(); }},
+        {"renamed", [&] { return QDir().rename(path("up/music"), path("up/moved")); }},
+        {"a folder above renamed", [&] { return QDir().rename(path("up"), path("down")); }},
+    };
+    for (const auto &w : ways) {
+        test::removeContents(tmp.path());
+        touch(path("up/music/a.mp3"));
+        scan("up/music");
+        ASSERT_FALSE(driveLost(app)) << w.how;
+        ASSERT_TRUE(w.lose()) << w.how;
+        EXPECT_TRUE(test::waitFor([&] { return driveLost(app); }, 2000)) << w.how;
+    }
 }
 
 TEST_F(Scan, HoldsAlbumLooksBelowForTheFirstVisibleMp3)

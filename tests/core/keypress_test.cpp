@@ -148,6 +148,45 @@ TEST_F(Keys, PauseStopAndDoubleSpeed)
     EXPECT_EQ(player.Rate(), 1.0);
 }
 
+// X held: the server repeats it 25 times a second, marked as a repeat or as
+// a release and a press with one stamp. Double speed stands from the first
+// press; the repeats neither redo it nor tell the listeners of a change,
+// while a held volume key goes on acting.
+TEST_F(Keys, RepeatsOfAHeldXRedoNothingOtherKeysActAgain)
+{
+    music.addLongTrack("a/1.mp3");
+    start();
+    ASSERT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing; }, 3000));
+    QObject listener;
+    int changes = 0;
+    QObject::connect(&app->events, &AppEvents::changed, &listener, [&] { ++changes; });
+    const auto send = [&](QEvent::Type type, Qt::Key key, bool marked, quint64 stamp) {
+        QKeyEvent e(type, key, Qt::NoModifier, QString(), marked);
+        e.setTimestamp(stamp);
+        QCoreApplication::sendEvent(loader->focusHolder(), &e);
+    };
+    send(QEvent::KeyPress, Qt::Key_X, false, 1000);
+    ASSERT_EQ(player.Rate(), 2.0);
+    const int afterPress = changes;
+    for (quint64 stamp = 1040; stamp < 1200; stamp += 40) {
+        send(QEvent::KeyRelease, Qt::Key_X, true, stamp); // marked
+        send(QEvent::KeyPress, Qt::Key_X, true, stamp);
+        send(QEvent::KeyRelease, Qt::Key_X, false, stamp + 20); // unmarked: told by its stamp
+        send(QEvent::KeyPress, Qt::Key_X, false, stamp + 20);
+    }
+    EXPECT_EQ(changes, afterPress);
+    EXPECT_EQ(player.Rate(), 2.0);
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
+    send(QEvent::KeyRelease, Qt::Key_X, false, 1300);
+    EXPECT_TRUE(test::waitFor([&] { return player.Rate() == 1.0; }, 2000));
+
+    player.setVolume(-3000);
+    send(QEvent::KeyPress, Qt::Key_Equal, false, 2000);
+    send(QEvent::KeyPress, Qt::Key_Equal, true, 2040);
+    EXPECT_EQ(player.Volume(), -2800);
+    send(QEvent::KeyRelease, Qt::Key_Equal, false, 2100);
+}
+
 // What follows the last track of an album is the next album's first: read
 // when a track loads or a mode changes, not again for a key that changes
 // neither (X repeats 25 times a second while held).

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QScreen>
 #include <QTest>
@@ -37,7 +38,10 @@ protected:
             music.addAlbum(QStringLiteral("album %1").arg(i, 2, 10, QChar(u'0')), 2);
     }
     ABrowse *browser() const { return loader->albumBrowser(); }
-    QListWidget *list() const { return browser()->list(); }
+    QListView *list() const { return browser()->list(); }
+    int count() const { return list()->model()->rowCount(); }
+    QString text(int row) const { return list()->model()->index(row, 0).data().toString(); }
+    int currentRow() const { return list()->currentIndex().row(); }
     bool browserShown() const { return browser() && browser()->isVisible(); }
 
     void openFromMenu()
@@ -50,11 +54,11 @@ protected:
     void clickEntry(int row, Qt::MouseButton button = Qt::LeftButton)
     {
         ASSERT_TRUE(browserShown());
-        QListWidgetItem *item = list()->item(row);
-        list()->scrollToItem(item);
+        const QModelIndex item = list()->model()->index(row, 0);
+        list()->scrollTo(item);
         QTest::qWait(20);
         ASSERT_TRUE(browserShown()) << "the browser closed by itself";
-        const QPoint at = list()->viewport()->mapTo(browser(), list()->visualItemRect(item).center());
+        const QPoint at = list()->viewport()->mapTo(browser(), list()->visualRect(item).center());
         QTest::mouseClick(browser()->windowHandle(), button, {}, at);
     }
     // A press of the main window over a point of one of its controls.
@@ -78,9 +82,9 @@ TEST_F(Browser, ListsEveryAlbumAndOpensOneWithoutButtonByClick)
     EXPECT_TRUE(app->st.BrowserOpen);
     EXPECT_EQ(browser()->windowTitle(), "唱片集浏览");
     EXPECT_EQ(browser()->frameGeometry().topLeft(), loader->pos()); // next to the main window
-    ASSERT_EQ(list()->count(), 30);
-    EXPECT_EQ(list()->item(29)->text(), "/album 29");
-    EXPECT_EQ(list()->currentRow(), 0); // the album playing
+    ASSERT_EQ(count(), 30);
+    EXPECT_EQ(text(29), "/album 29");
+    EXPECT_EQ(currentRow(), 0); // the album playing
     // In the playlist's colours.
     EXPECT_EQ(list()->palette().color(QPalette::Base), loader->playList()->palette().color(QPalette::Base));
     EXPECT_EQ(list()->palette().color(QPalette::Text), loader->playList()->palette().color(QPalette::Text));
@@ -105,13 +109,13 @@ TEST_F(Browser, KeysMoveEnterPicksEscapeCloses)
     key(Qt::Key_Down);
     key(Qt::Key_Down);
     key(Qt::Key_Up);
-    EXPECT_EQ(list()->currentRow(), 1);
+    EXPECT_EQ(currentRow(), 1);
     EXPECT_EQ(where().first, 0); // moving picks nothing
-    for (int i = 0; i < 10 && list()->currentRow() < 29; ++i)
+    for (int i = 0; i < 10 && currentRow() < 29; ++i)
         key(Qt::Key_PageDown);
-    EXPECT_EQ(list()->currentRow(), 29);
+    EXPECT_EQ(currentRow(), 29);
     key(Qt::Key_PageUp);
-    EXPECT_LT(list()->currentRow(), 29);
+    EXPECT_LT(currentRow(), 29);
     key(Qt::Key_End);
     key(Qt::Key_Return);
     EXPECT_TRUE(plays(29, 0));
@@ -160,9 +164,9 @@ TEST_F(Browser, TheRootAlbumIsTheEmptyFirstEntry)
     HsAlbumClick(*app, 1);
     ASSERT_TRUE(plays(1, 0));
     openFromMenu();
-    ASSERT_EQ(list()->count(), 2);
-    EXPECT_EQ(list()->item(0)->text(), "");
-    EXPECT_EQ(list()->item(1)->text(), "/sub");
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(text(0), "");
+    EXPECT_EQ(text(1), "/sub");
     clickEntry(0);
     EXPECT_TRUE(plays(0, 0));
 }
@@ -192,8 +196,8 @@ TEST_F(Browser, FollowsTheAlbumPlayingAndARescan)
     other.addAlbum("y", 1);
     reScanTo(*app, other.root());
     ASSERT_TRUE(plays(0, 0));
-    EXPECT_EQ(list()->count(), 2);
-    EXPECT_EQ(list()->item(1)->text(), "/y");
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(text(1), "/y");
     EXPECT_TRUE(test::waitFor([&] { return browser()->selection() == 0; }, 2000));
 }
 

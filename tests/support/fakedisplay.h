@@ -115,9 +115,9 @@ public:
         browser.loaded = true;
     }
     void unloadAlbumBrowser() override { browser = {}; }
-    void setBrowserEntries(const QStringList &names) override
+    void setBrowserEntries(const QStringList &names, qsizetype count) override
     {
-        browser.entries = names;
+        browser.entries = names.first(count);
         browser.selection = -1;
     }
     int browserSelection() const override { return browser.selection; }

@@ -1,0 +1,45 @@
+// The album browser's entries: the album list's names shown as every list
+// shows a name, and an opening with the same names again no new layout.
+#include "forms/albumlistmodel.h"
+
+#include "core/displaytext.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace tw;
+
+TEST(AlbumListModel, ShowsTheFirstCountOfTheNamesAndOnlyAChangeResetsIt)
+{
+    AlbumListModel model;
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    const QStringList names{"", "/a", QStringLiteral("/b\nc"), ""}; // the last: the end mark
+    model.setNames(names, 3);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.index(0).data().toString(), "");
+    EXPECT_EQ(model.index(2).data().toString(), displayText("/b\nc"));
+    EXPECT_FALSE(model.index(3).isValid());
+    EXPECT_EQ(resets.count(), 1);
+
+    model.setNames(names, 3); // the browser opened again on the same collection
+    EXPECT_EQ(resets.count(), 1);
+
+    const struct {
+        const char *what;
+        QStringList names;
+        qsizetype count;
+        int rows;
+    } changes[] = {
+        {"fewer albums", names, 2, 2},
+        {"a rescan's names", QStringList{"", "/x", "/y", ""}, 3, 3},
+        {"no albums", QStringList{}, 0, 0},
+        {"a count beyond the names", names, 10, 4},
+    };
+    for (const auto &c : changes) {
+        const qsizetype before = resets.count();
+        model.setNames(c.names, c.count);
+        EXPECT_EQ(resets.count(), before + 1) << c.what;
+        EXPECT_EQ(model.rowCount(), c.rows) << c.what;
+    }
+    EXPECT_EQ(model.index(1).data().toString(), "/a");
+}
