@@ -15,9 +15,9 @@ void KeyPress(App &app, Cmd command);
 // X while it plays at double speed redoes nothing.
 void KeyDown(App &app, std::optional<Cmd> command, bool repeated = false);
 
-// A mouse button let go on one of the player's windows: double speed (from
-// the play button or the menu item) ends, as it does when a held key is
-// let go.
+// A key or a mouse button let go on one of the player's windows: double
+// speed (from X, the play button or the menu item) ends. The one place
+// that rule lives.
 void ButtonUp(App &app);
 
 } // namespace tw

@@ -161,7 +161,7 @@ void Loader::attach(App &app)
 {
     app_ = &app;
     // Any real key release ends double speed.
-    releases_ = new KeyRepeatFilter([this] { app_->Mplay.setRate(1.0); }, this);
+    releases_ = new KeyRepeatFilter([this] { ButtonUp(*app_); }, this);
     // The highlighted entry is the current track: any change of it loads it.
     connect(PlayList, &QListWidget::itemSelectionChanged, this, [this] { playListSelectionChanged(); });
     wireHotSpots();

@@ -48,7 +48,7 @@ FrmMiniBar::FrmMiniBar(App &app, QWidget &mainWindow, QMenu &options)
       main_(mainWindow),
       options_(options),
       // Any real key release ends double speed.
-      releases_(new KeyRepeatFilter([this] { app_.Mplay.setRate(1.0); }, this))
+      releases_(new KeyRepeatFilter([this] { ButtonUp(app_); }, this))
 {
     setObjectName(QStringLiteral("FrmMiniBar"));
     setAttribute(Qt::WA_QuitOnClose, false); // closing the bar never ends the program
