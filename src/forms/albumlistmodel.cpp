@@ -1,6 +1,6 @@
 #include "forms/albumlistmodel.h"
 
-#include "core/displaytext.h"
+#include "base/displaytext.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 // shows a name, and an opening with the same names again no new layout.
 #include "forms/albumlistmodel.h"
 
-#include "core/displaytext.h"
+#include "base/displaytext.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
