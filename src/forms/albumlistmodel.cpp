@@ -1,20 +1,31 @@
 #include "forms/albumlistmodel.h"
 
+#include "albums/albumtitles.h"
 #include "base/displaytext.h"
 
 namespace tw {
 
-void AlbumListModel::setNames(const QStringList &names, qsizetype count)
+bool AlbumListModel::setNames(const QStringList &names, qsizetype count)
 {
     const int rows = int(qBound<qsizetype>(0, count, names.size()));
     // The list is shared with the album list: a scan that changed it made a
     // copy of its own, so the same data is the same names.
     if (rows == count_ && names.constData() == names_.constData())
-        return;
+        return false;
     beginResetModel();
     names_ = names;
     count_ = rows;
     endResetModel();
+    return true;
+}
+
+void AlbumListModel::setTitles(AlbumTitles *titles)
+{
+    titles_ = titles;
+    connect(titles, &AlbumTitles::titleRead, this, [this](int album) {
+        if (album < count_)
+            emit dataChanged(index(album), index(album), {Qt::DisplayRole});
+    });
 }
 
 QModelIndex AlbumListModel::index(int row, int column, const QModelIndex &parent) const
@@ -26,9 +37,15 @@ int AlbumListModel::rowCount(const QModelIndex &parent) const { return parent.is
 
 QVariant AlbumListModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count_)
+    if (!index.isValid() || index.row() >= count_)
         return {};
-    return displayText(names_.at(index.row()));
+    const int row = index.row();
+    if (role == Qt::ToolTipRole)
+        return displayText(names_.at(row));
+    if (role != Qt::DisplayRole)
+        return {};
+    const QString title = titles_ ? titles_->title(row) : QString();
+    return title.isEmpty() ? displayText(names_.at(row)) : title;
 }
 
 } // namespace tw

@@ -8,13 +8,20 @@
 
 namespace tw {
 
+class AlbumTitles;
+
 class AlbumListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
     // The first count of names, the album list's relative names. The same
-    // names again (the list is shared, not copied) change nothing.
-    void setNames(const QStringList &names, qsizetype count);
+    // names again (the list is shared, not copied) change nothing; answers
+    // whether they changed.
+    bool setNames(const QStringList &names, qsizetype count);
+
+    // Where an entry's tag title comes from (none: the names alone). An
+    // entry shows its album's tag title once read, the name as its tool tip.
+    void setTitles(AlbumTitles *titles);
 
     // The view's layout asks for every row's index once per opening: made
     // here without the base class's two further questions per row.
@@ -23,6 +30,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    AlbumTitles *titles_ = nullptr;
     QStringList names_;
     int count_ = 0;
 };

@@ -166,6 +166,8 @@ void Loader::attach(App &app)
     connect(PlayList, &QListWidget::itemSelectionChanged, this, [this] { playListSelectionChanged(); });
     wireHotSpots();
     wireMenus();
+    // The album browser's entries show their albums' tag titles once read.
+    albumNames_->setTitles(albumTitles_);
     // Any button let go on the player's windows ends double speed: holding
     // the play button plays at double speed until it is let go, and the
     // menu item's until the next click.

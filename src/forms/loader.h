@@ -3,6 +3,7 @@
 // painted buttons, transparent display labels, the cover with the playlist
 // over it, and the seek bar. It implements what the logic asks of a window
 // and wires its events to the logic; it decides nothing itself.
+#include "albums/albumtitles.h"
 #include "base/display.h"
 #include "forms/abrowse.h"
 #include "forms/albumlistmodel.h"
@@ -173,6 +174,7 @@ private:
     QPointer<ABrowse> browser_;
     // The browser's entries and their list, kept between openings.
     AlbumListModel *albumNames_ = new AlbumListModel(this);
+    AlbumTitles *albumTitles_ = new AlbumTitles(this);
     QListView *albumList_ = nullptr;
 };
 

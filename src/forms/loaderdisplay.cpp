@@ -341,7 +341,10 @@ void Loader::unloadAlbumBrowser()
 
 void Loader::setBrowserEntries(const QStringList &albumNames, qsizetype count)
 {
-    albumNames_->setNames(albumNames, count);
+    // Entry i is album i of the album list: its tag titles are read anew
+    // for a new list.
+    if (albumNames_->setNames(albumNames, count))
+        albumTitles_->reset(app_ ? app_->st.List1 : QStringList());
     if (browser_)
         browser_->setSelection(-1);
 }

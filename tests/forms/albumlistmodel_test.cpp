@@ -2,7 +2,10 @@
 // shows a name, and an opening with the same names again no new layout.
 #include "forms/albumlistmodel.h"
 
+#include "albums/albumtitles.h"
 #include "base/displaytext.h"
+#include "support/collection.h"
+#include "support/qtapp.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -42,4 +45,28 @@ TEST(AlbumListModel, ShowsTheFirstCountOfTheNamesAndOnlyAChangeResetsIt)
         EXPECT_EQ(model.rowCount(), c.rows) << c.what;
     }
     EXPECT_EQ(model.index(1).data().toString(), "/a");
+}
+
+// An entry shows its album's tag title once it is read, the relative name
+// until then and as its tool tip.
+TEST(AlbumListModel, AnEntryShowsItsAlbumsTagTitleOnceRead)
+{
+    test::Collection music;
+    ASSERT_TRUE(music.isValid()) << "sox and lame are needed";
+    ASSERT_TRUE(music.addLameFile("Pop/Gold/01.mp3", {"-b", "128", "--id3v2-only", "--tl", "Greatest Hits"}));
+    ASSERT_TRUE(music.addLameFile("Pop/Plain/01.mp3", {"-b", "128"}));
+
+    AlbumListModel model;
+    AlbumTitles titles;
+    model.setTitles(&titles);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const QStringList names{"/Gold", "/Plain", ""};
+    ASSERT_TRUE(model.setNames(names, 2));
+    titles.reset({music.path("Pop/Gold"), music.path("Pop/Plain")});
+    EXPECT_EQ(model.index(0).data().toString(), "/Gold");
+    EXPECT_EQ(model.index(1).data().toString(), "/Plain");
+    ASSERT_TRUE(test::waitFor([&] { return changed.count() == 2; }, 10000));
+    EXPECT_EQ(model.index(0).data().toString(), "Greatest Hits");
+    EXPECT_EQ(model.index(0).data(Qt::ToolTipRole).toString(), "/Gold");
+    EXPECT_EQ(model.index(1).data().toString(), "/Plain");
 }
