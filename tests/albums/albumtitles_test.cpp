@@ -12,6 +12,7 @@ using namespace tw;
 
 TEST(AlbumTitles, TheFirstTracksAlbumTitleOnceReadNothingWhereTagsNameNone)
 {
+    test::ensureGuiApp();
     test::Collection music;
     ASSERT_TRUE(music.isValid()) << "sox and lame are needed";
     // The first track by name speaks for the album.

@@ -51,6 +51,7 @@ TEST(AlbumListModel, ShowsTheFirstCountOfTheNamesAndOnlyAChangeResetsIt)
 // until then and as its tool tip.
 TEST(AlbumListModel, AnEntryShowsItsAlbumsTagTitleOnceRead)
 {
+    test::ensureGuiApp();
     test::Collection music;
     ASSERT_TRUE(music.isValid()) << "sox and lame are needed";
     ASSERT_TRUE(music.addLameFile("Pop/Gold/01.mp3", {"-b", "128", "--id3v2-only", "--tl", "Greatest Hits"}));
