@@ -42,7 +42,10 @@ std::optional<double> leadingNumber(const QString &text, double lowest, double h
     return value;
 }
 
-std::optional<double> gainText(const QString &text) { return leadingNumber(text, -60.0, 60.0); }
+// A gain beyond this (in dB, either way) is a broken tag, not a loud one.
+constexpr double kGainLimit = 60.0;
+
+std::optional<double> gainText(const QString &text) { return leadingNumber(text, -kGainLimit, kGainLimit); }
 std::optional<double> peakText(const QString &text)
 {
     const auto peak = leadingNumber(text, 0.0, 100.0);
@@ -106,8 +109,10 @@ void takeRva2(const TagLib::ID3v2::Tag &tag, ReplayGainValues &rg)
             continue;
         auto &gain = album ? rg.albumGain : rg.trackGain;
         auto &peak = album ? rg.albumPeak : rg.trackPeak;
-        if (!gain)
-            gain = double(rva->volumeAdjustment(RelativeVolumeFrame::MasterVolume));
+        // RVA2 reaches +-64 dB; the same bounds as the written values hold.
+        const double dB = rva->volumeAdjustment(RelativeVolumeFrame::MasterVolume);
+        if (!gain && std::abs(dB) <= kGainLimit)
+            gain = dB;
         const RelativeVolumeFrame::PeakVolume p = rva->peakVolume(RelativeVolumeFrame::MasterVolume);
         if (!peak && p.bitsRepresentingPeak > 0 && p.bitsRepresentingPeak <= 32
             && p.peakVolume.size() == (p.bitsRepresentingPeak + 7u) / 8u) {

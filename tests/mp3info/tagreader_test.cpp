@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sys/resource.h>
 
 namespace tw {
@@ -254,6 +255,12 @@ TEST_F(TagReaderTest, LoudnessValuesFromEveryPlace)
     EXPECT_NEAR(t.replayGain.trackPeak.value_or(99), 0.5, 0.001);
     EXPECT_NEAR(t.replayGain.albumGain.value_or(99), -4.0, 0.01);
     EXPECT_NEAR(t.replayGain.albumPeak.value_or(99), 0.75, 0.001);
+    // RVA2 can say +-64 dB: beyond the bounds of a written value it is a
+    // broken tag (what else the file says may stand), and its peak still counts.
+    t = readTrackTags(id3v2(QStringLiteral("rva2-loud.mp3"), 4,
+                            {QStringLiteral("RVA2(desc='track', channel=1, gain=63.5, peak=0.5)")}));
+    EXPECT_LE(std::abs(t.replayGain.trackGain.value_or(0)), 60.0);
+    EXPECT_NEAR(t.replayGain.trackPeak.value_or(99), 0.5, 0.001);
 
     // APEv2, as mp3gain leaves it.
     const QString ape = track(QStringLiteral("ape.mp3"));
