@@ -2,7 +2,8 @@
 // built-in plate and on a 1920 x 1080 plate with a noisy key pattern, in
 // interleaved pairs: the region from runs (what a window gets off X), and
 // the whole ShapeWindow on a real window (on X: the outline sent to the
-// server; run it under scripts/test-env). Targets (median ratio ours /
+// server and applied there, a round trip later; run it under
+// scripts/test-env). Targets (median ratio ours /
 // Qt's): the region at most 1.0 on the built-in plate, region and the
 // whole ShapeWindow at most 0.8 on the noisy plate.
 // TW_BENCH_PAIRS sets the number of pairs (default 9).
@@ -18,10 +19,21 @@
 #include <QRandomGenerator>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace {
 
 constexpr QRgb kKey = 0xFFFF00FF;
+
+// The server's share counts too: the outline is sent without a reply, so
+// only a round trip after it waits until the server has applied it.
+void serverRoundTrip()
+{
+    if (const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (xcb_connection_t *c = x11->connection())
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
 
 QImage noisyPlate(int w, int h)
 {
@@ -78,7 +90,12 @@ bool compare(const char *name, const QImage &img, int pairs, int inner, double t
         qtRegion);
     window.setFixedSize(img.size());
     const tw::bench::Ratios whole = tw::bench::interleave(
-        pairs, [&] { return msPerCall(inner, [&] { tw::ShapeWindow(window, img, kKey); }); }, qtRegion);
+        pairs, [&] {
+            return msPerCall(inner, [&] {
+                tw::ShapeWindow(window, img, kKey);
+                serverRoundTrip();
+            });
+        }, qtRegion);
     const bool regionOk = tw::bench::report((what + QStringLiteral(", shapeRegion / QRegion(QBitmap)")).toStdString(),
                                             "ms", region, target);
     const QString wholeWhat = what + QStringLiteral(", ShapeWindow (%1)").arg(QGuiApplication::platformName());
