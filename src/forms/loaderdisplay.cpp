@@ -101,6 +101,7 @@ void Loader::setAlbumButton(int index, bool visible, const QString &toolTip)
 {
     HotSpotLabel *h = hotSpot(HsAlbum(index));
     h->setToolTip(plainToolTip(toolTip));
+    h->setAccessibleName(toolTip); // the album's name, as the tool tip shows it
     h->setVisible(visible);
 }
 
