@@ -74,7 +74,7 @@ public:
     QString label(Label label) const override;
     void setLabelToolTip(Label label, const QString &text) override;
     void setCaption(const QString &text) override;
-    void setAlbumButton(int index, bool visible, const QString &toolTip) override;
+    void setAlbumButton(int index, bool visible, const QString &toolTip, const QString &name) override;
     void RestorePlate(HotSpot spot, int width, int height) override;
     void ShowFace(HotSpot spot, Face face, int index) override;
     void paintAlbumButton(int index, bool present, bool current) override;

@@ -87,8 +87,9 @@ TEST_F(Accessibility, ButtonsAreNamedPushButtons)
     };
     for (const auto &o : others)
         expectButton(o.w, QString::fromUtf8(o.name));
-    for (int k = 0; k < 2; ++k)
-        expectButton(loader->hotSpot(HsAlbum(k)), displayText(app->st.List1[k]));
+    // As the album browser names them.
+    expectButton(loader->hotSpot(HsAlbum(0)), "/first");
+    expectButton(loader->hotSpot(HsAlbum(1)), "/second");
     // An album button without an album is there to no one.
     EXPECT_TRUE(of(loader->hotSpot(HsAlbum(2)))->state().invisible);
 }
