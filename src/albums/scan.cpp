@@ -124,7 +124,14 @@ void showAlbumButtons(App &app)
 {
     for (int i = 0; i < kAlbumButtons; ++i) {
         const bool present = i < app.st.List1.size();
-        app.ui.setAlbumButton(i, present, present ? displayText(app.st.List1[i]) : QString());
+        if (!present) {
+            app.ui.setAlbumButton(i, false, QString(), QString());
+            continue;
+        }
+        // Named as the album browser names it; the root itself by its path.
+        const QString path = displayText(app.st.List1[i]);
+        const QString name = displayText(relativeAlbumName(app.st.Dir1, app.st.List1[i]));
+        app.ui.setAlbumButton(i, true, path, name.isEmpty() ? path : name);
     }
 }
 
@@ -201,7 +208,7 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
 
     ui.setPointer(Pointer::Hourglass);
     for (int i = 0; i < kAlbumButtons; ++i)
-        ui.setAlbumButton(i, false, QString());
+        ui.setAlbumButton(i, false, QString(), QString());
     st.List1.clear();
     app.Mplay.clearNext(); // it named a track of the collection as it was
     clearCoverPicture(app);

@@ -41,7 +41,9 @@ public:
     virtual void setLabelToolTip(Label label, const QString &text) = 0;
     virtual void setCaption(const QString &text) = 0;
 
-    virtual void setAlbumButton(int index, bool visible, const QString &toolTip) = 0;
+    // The tool tip shows the album's path; name is what assistive tools call
+    // the button.
+    virtual void setAlbumButton(int index, bool visible, const QString &toolTip, const QString &name) = 0;
     virtual void RestorePlate(HotSpot spot, int width, int height) = 0;
     virtual void ShowFace(HotSpot spot, Face face, int index) = 0;
     virtual void paintAlbumButton(int index, bool present, bool current) = 0;
@@ -99,7 +101,7 @@ public:
     virtual void unloadAlbumBrowser() = 0;
     // The first count of the album list's relative names; none selected.
     virtual void setBrowserEntries(const QStringList &albumNames, qsizetype count) = 0;
-    virtual int browserSelection() const = 0;                     // -1: none
+    virtual int browserSelection() const = 0; // -1: none
     virtual void setBrowserSelection(int index) = 0;
     virtual QSize albumBrowserSizeTwips() const = 0; // outer size
     virtual void showAlbumBrowser(QPoint topLeftTwips, BrowserOwner owner) = 0;

@@ -1,5 +1,7 @@
 #include "forms/hotspot.h"
 
+#include "forms/accessible.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -11,6 +13,7 @@ HotSpotLabel::HotSpotLabel(QWidget *parent) : QLabel(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     setTextFormat(Qt::PlainText);
+    installPlayerAccessibility();
 }
 
 void HotSpotLabel::mousePressEvent(QMouseEvent *event)

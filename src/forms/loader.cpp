@@ -120,7 +120,7 @@ void Loader::createControls()
         labels_[static_cast<int>(def.label)] = l;
     }
 
-    SeekBack = new QLabel(this);
+    SeekBack = new SeekBarLabel(this);
     SeekBack->setObjectName(QStringLiteral("SeekBack"));
     SeekBack->setMouseTracking(true);
     SeekBack->installEventFilter(this);
@@ -134,6 +134,7 @@ void Loader::createControls()
         h->setObjectName(QString::fromLatin1(def.name));
         const CommandRow *row = commandOfHotSpot(def.spot);
         h->setToolTip(row ? hotSpotToolTip(*row) : QString::fromUtf8(def.toolTip));
+        h->setAccessibleName(QString::fromUtf8(row ? row->accessibleName : def.toolTip));
         hotSpots_[static_cast<int>(def.spot)] = h;
     }
     for (int k = 0; k < kAlbumButtons; ++k) {
@@ -166,6 +167,7 @@ void Loader::attach(App &app)
     connect(PlayList, &QListWidget::itemSelectionChanged, this, [this] { playListSelectionChanged(); });
     wireHotSpots();
     wireMenus();
+    SeekBack->setTimes([this] { return SeekBarLabel::Times{app_->Mplay.CurrentPosition(), app_->Mplay.Duration()}; });
     // The album browser's entries show their albums' tag titles once read.
     albumNames_->setTitles(albumTitles_);
     // Any button let go on the player's windows ends double speed: holding

@@ -7,6 +7,7 @@
 #include "base/display.h"
 #include "forms/abrowse.h"
 #include "forms/albumlistmodel.h"
+#include "forms/seekbar.h"
 #include "forms/seekfill.h"
 #include "skin/faces.h"
 #include "skin/layout.h"
@@ -49,7 +50,7 @@ public:
     HotSpotLabel *hotSpot(HotSpot spot) const { return hotSpots_[static_cast<int>(spot)]; }
     QListWidget *playList() const { return PlayList; }
     QLabel *cover() const { return ImgCover; }
-    QLabel *seekBack() const { return SeekBack; }
+    SeekBarLabel *seekBack() const { return SeekBack; }
     SeekFill *seekFill() const { return ImgSeek; }
     QWidget *focusHolder() const { return Phook; }
     QTimer *timer() const { return Timer1; }
@@ -73,7 +74,7 @@ public:
     QString label(Label label) const override;
     void setLabelToolTip(Label label, const QString &text) override;
     void setCaption(const QString &text) override;
-    void setAlbumButton(int index, bool visible, const QString &toolTip) override;
+    void setAlbumButton(int index, bool visible, const QString &toolTip, const QString &name) override;
     void RestorePlate(HotSpot spot, int width, int height) override;
     void ShowFace(HotSpot spot, Face face, int index) override;
     void paintAlbumButton(int index, bool present, bool current) override;
@@ -167,7 +168,7 @@ private:
     std::array<HotSpotLabel *, kHotSpotCount> hotSpots_{};
     QLabel *ImgCover = nullptr;
     QListWidget *PlayList = nullptr;
-    QLabel *SeekBack = nullptr;
+    SeekBarLabel *SeekBack = nullptr;
     SeekFill *ImgSeek = nullptr;
     QWidget *Phook = nullptr;
     QTimer *Timer1 = nullptr;

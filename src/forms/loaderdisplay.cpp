@@ -97,10 +97,11 @@ QString Loader::label(Label l) const { return labelWidget(l)->text(); }
 void Loader::setLabelToolTip(Label l, const QString &text) { labelWidget(l)->setToolTip(plainToolTip(text)); }
 void Loader::setCaption(const QString &text) { setWindowTitle(text); }
 
-void Loader::setAlbumButton(int index, bool visible, const QString &toolTip)
+void Loader::setAlbumButton(int index, bool visible, const QString &toolTip, const QString &name)
 {
     HotSpotLabel *h = hotSpot(HsAlbum(index));
     h->setToolTip(plainToolTip(toolTip));
+    h->setAccessibleName(name);
     h->setVisible(visible);
 }
 

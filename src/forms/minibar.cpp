@@ -83,6 +83,7 @@ void FrmMiniBar::createControls()
         h->setObjectName(QString::fromLatin1(def.name));
         const CommandRow *row = commandOfMiniButton(def.button);
         h->setToolTip(row ? miniButtonToolTip(*row) : QString::fromUtf8(def.toolTip));
+        h->setAccessibleName(QString::fromUtf8(row ? row->accessibleName : def.toolTip));
         buttons_[static_cast<int>(def.button)] = h;
     }
 }

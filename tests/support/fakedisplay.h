@@ -51,7 +51,10 @@ public:
     QString label(Label l) const override { return text(l); }
     void setLabelToolTip(Label l, const QString &t) override { labelToolTips[static_cast<int>(l)] = t; }
     void setCaption(const QString &t) override { caption = t; }
-    void setAlbumButton(int i, bool visible, const QString &tip) override { albumButtons[i] = {visible, tip}; }
+    void setAlbumButton(int i, bool visible, const QString &tip, const QString &) override
+    {
+        albumButtons[i] = {visible, tip};
+    }
     void RestorePlate(HotSpot, int, int) override {}
     void ShowFace(HotSpot spot, Face face, int index) override
     {
