@@ -2,14 +2,9 @@
 
 #include "albums/scan.h"
 #include "base/displaytext.h"
+#include "base/offthread.h"
 #include "mp3info/tagreader.h"
 #include "platform/paths.h"
-
-#include <QFutureWatcher>
-#include <QPromise>
-#include <QThreadPool>
-
-#include <memory>
 
 namespace tw {
 
@@ -41,22 +36,14 @@ QString AlbumTitles::title(int album)
     if (asked_.contains(album))
         return {};
     asked_.insert(album);
-    auto promise = std::make_shared<QPromise<QString>>();
-    auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, album, generation = generation_] {
-        const QFuture<QString> future = watcher->future();
-        watcher->deleteLater();
-        if (generation != generation_ || future.resultCount() == 0)
-            return; // read for an album list that has gone since
-        titles_.insert(album, future.result());
-        emit titleRead(album);
-    });
-    watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, folder = folders_[album]] {
-        promise->start();
-        promise->addResult(firstTrackAlbum(folder));
-        promise->finish();
-    });
+    runOffThread(
+        this, [folder = folders_[album]] { return firstTrackAlbum(folder); },
+        [this, album, generation = generation_](const std::optional<QString> &title) {
+            if (generation != generation_ || !title)
+                return; // read for an album list that has gone since
+            titles_.insert(album, *title);
+            emit titleRead(album);
+        });
     return {};
 }
 

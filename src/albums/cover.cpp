@@ -3,20 +3,16 @@
 #include "albums/covercache.h"
 #include "albums/wallpaper.h"
 #include "base/app.h"
+#include "base/offthread.h"
 #include "mp3info/tagreader.h"
 #include "platform/fileattr.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/picturefile.h"
 
-#include <QFutureWatcher>
-#include <QPromise>
-#include <QThreadPool>
-
 #include <algorithm>
 #include <dirent.h>
 #include <functional>
-#include <memory>
 #include <sys/stat.h>
 
 namespace tw {
@@ -143,19 +139,8 @@ void coverLoaded(App &app, quint64 request, const FoundCover &found)
 // unless the program has ended by then.
 void findCoverLater(App &app, quint64 request, std::function<FoundCover()> find)
 {
-    auto promise = std::make_shared<QPromise<FoundCover>>();
-    auto *watcher = new QFutureWatcher<FoundCover>(&app.events);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [&app, watcher, request] {
-        const QFuture<FoundCover> future = watcher->future();
-        const FoundCover found = future.resultCount() > 0 ? future.result() : FoundCover();
-        watcher->deleteLater();
-        coverLoaded(app, request, found);
-    });
-    watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, find = std::move(find)] {
-        promise->start();
-        promise->addResult(find());
-        promise->finish();
+    runOffThread(&app.events, std::move(find), [&app, request](const std::optional<FoundCover> &found) {
+        coverLoaded(app, request, found.value_or(FoundCover()));
     });
 }
 

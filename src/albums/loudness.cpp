@@ -1,6 +1,7 @@
 #include "albums/loudness.h"
 
 #include "base/app.h"
+#include "base/offthread.h"
 #include "mp3info/tagreader.h"
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
@@ -8,13 +9,9 @@
 #include "settings/reg.h"
 #include "settings/regkeys.h"
 
-#include <QFutureWatcher>
 #include <QHash>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <cmath>
-#include <memory>
 
 namespace tw {
 
@@ -80,29 +77,24 @@ void readAlbumLater(App &app, const QStringList &paths)
         FileStamp stamp;
         ReplayGainValues values;
     };
-    auto promise = std::make_shared<QPromise<QList<Read>>>();
-    auto *watcher = new QFutureWatcher<QList<Read>>(&app.events);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [&app, watcher, paths] {
-        const QFuture<QList<Read>> future = watcher->future();
-        watcher->deleteLater();
-        if (pending == paths)
-            pending.clear();
-        if (future.resultCount() == 0 || app.shuttingDown())
-            return;
-        for (const Read &r : future.result())
-            remember(r.path, r.stamp, r.values);
-        apply(app);
-    });
-    watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, paths] {
-        promise->start();
-        QList<Read> read;
-        for (const QString &path : paths)
-            if (const std::optional<FileStamp> stamp = fileStamp(path))
-                read.append({path, *stamp, readTrackTags(path).replayGain});
-        promise->addResult(read);
-        promise->finish();
-    });
+    runOffThread(
+        &app.events,
+        [paths] {
+            QList<Read> read;
+            for (const QString &path : paths)
+                if (const std::optional<FileStamp> stamp = fileStamp(path))
+                    read.append({path, *stamp, readTrackTags(path).replayGain});
+            return read;
+        },
+        [&app, paths](const std::optional<QList<Read>> &read) {
+            if (pending == paths)
+                pending.clear();
+            if (!read || app.shuttingDown())
+                return;
+            for (const Read &r : *read)
+                remember(r.path, r.stamp, r.values);
+            apply(app);
+        });
 }
 
 // The values of the track now open, kept so that a change of the mode

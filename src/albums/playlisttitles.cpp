@@ -2,14 +2,9 @@
 
 #include "base/app.h"
 #include "base/displaytext.h"
+#include "base/offthread.h"
 #include "mp3info/tagreader.h"
 #include "platform/paths.h"
-
-#include <QFutureWatcher>
-#include <QPromise>
-#include <QThreadPool>
-
-#include <memory>
 
 namespace tw {
 
@@ -20,29 +15,23 @@ void showPlayListTitles(App &app)
         return;
     const QString album = st.List1[st.CurAlbum];
     const QStringList files = st.PlayList;
-    auto promise = std::make_shared<QPromise<QStringList>>();
-    auto *watcher = new QFutureWatcher<QStringList>(&app.events);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [&app, watcher, album, files] {
-        const QFuture<QStringList> future = watcher->future();
-        watcher->deleteLater();
-        const PlayerState &now = app.st;
-        if (future.resultCount() == 0 || app.shuttingDown() || now.PlayList != files || now.CurAlbum < 0
-            || now.CurAlbum >= now.List1.size() || now.List1[now.CurAlbum] != album)
-            return; // another album's list shows by now
-        const QStringList titles = future.result();
-        for (qsizetype i = 0; i < titles.size(); ++i)
-            if (!titles[i].isEmpty())
-                app.ui.setPlayListEntry(int(i), titles[i]);
-    });
-    watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, folder = FixPath(album), files] {
-        promise->start();
-        QStringList titles;
-        for (const QString &file : files)
-            titles << displayText(readTrackTags(folder + file).title);
-        promise->addResult(titles);
-        promise->finish();
-    });
+    runOffThread(
+        &app.events,
+        [folder = FixPath(album), files] {
+            QStringList titles;
+            for (const QString &file : files)
+                titles << displayText(readTrackTags(folder + file).title);
+            return titles;
+        },
+        [&app, album, files](const std::optional<QStringList> &titles) {
+            const PlayerState &now = app.st;
+            if (!titles || app.shuttingDown() || now.PlayList != files || now.CurAlbum < 0
+                || now.CurAlbum >= now.List1.size() || now.List1[now.CurAlbum] != album)
+                return; // another album's list shows by now
+            for (qsizetype i = 0; i < titles->size(); ++i)
+                if (!titles->at(i).isEmpty())
+                    app.ui.setPlayListEntry(int(i), titles->at(i));
+        });
 }
 
 } // namespace tw
