@@ -19,7 +19,7 @@ QString firstTrackAlbum(const QString &folder)
 
 } // namespace
 
-void AlbumTitles::reset(const QStringList &folders)
+void AlbumTitles::reset(const AlbumList &folders)
 {
     folders_ = folders;
     titles_.clear();

@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
-#include <QStringList>
+#include "base/albumlist.h"
+
+#include <QString>
 
 namespace tw {
 
@@ -18,7 +20,7 @@ public:
 
     // A new album list (the album folders, List1): what was read of the last
     // one goes, and answers still on their way for it are dropped.
-    void reset(const QStringList &folders);
+    void reset(const AlbumList &folders);
 
     // The album title of album's tags, for showing; empty while it is read
     // and when the tags name none. The first question starts the reading.
@@ -29,7 +31,7 @@ signals:
     void titleRead(int album);
 
 private:
-    QStringList folders_;
+    AlbumList folders_;
     QHash<int, QString> titles_;
     QSet<int> asked_;
     quint64 generation_ = 0;

@@ -67,13 +67,13 @@ private:
 // the beginning of the list the whole walk will give.
 class AlbumOrder {
 public:
-    explicit AlbumOrder(QStringList &list) : list_(list) {}
+    explicit AlbumOrder(AlbumList &list) : list_(list) {}
     void found(const QString &album) { uncertain_.push(album); }
     void settle(const QString *lowestWaiting)
     {
         while (!uncertain_.empty() && (!lowestWaiting || lessNoCase(uncertain_.top(), *lowestWaiting))) {
             // The list never holds a folder twice.
-            if (list_.isEmpty() || list_.constLast() != uncertain_.top())
+            if (list_.isEmpty() || list_.view(list_.size() - 1) != uncertain_.top())
                 list_.append(uncertain_.top());
             uncertain_.pop();
         }
@@ -83,7 +83,7 @@ private:
     struct After {
         bool operator()(const QString &a, const QString &b) const { return lessNoCase(b, a); }
     };
-    QStringList &list_;
+    AlbumList &list_;
     std::priority_queue<QString, std::vector<QString>, After> uncertain_;
 };
 
@@ -114,6 +114,7 @@ void WalkFolders(App &app, const QString &root, Yield &yield, const FirstAlbumCe
         },
         otherSound);
     albums.settle(nullptr); // a walk stopped at shutdown keeps what it found
+    app.st.List1.squeeze();
     if (yield.stopped())
         qCInfo(lcScan) << "walk stopped at shutdown after" << walked << "folders";
     else
@@ -237,29 +238,11 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
 void BuildAlbumNames(App &app)
 {
     PlayerState &st = app.st;
-    if (st.List1.isEmpty()) {
-        // The names stay, but an open browser must not offer albums that
-        // are no longer in the collection.
-        browserShowNames(app);
-        return;
-    }
-    // The names grow with the collection; the last entry stays the empty end
-    // mark. A hundred thousand names take longer than a frame: they are made
-    // aside, letting the window run like the walk does, and take the place
-    // of the old ones at once.
-    const QStringList albums = st.List1; // shared: a scan let in meanwhile makes its own
-    const QString root = st.Dir1;
-    QStringList names;
-    names.reserve(albums.size() + 1);
-    Yield yield(app);
-    for (const QString &album : albums) {
-        names << relativeAlbumName(root, album);
-        yield.maybe();
-    }
-    if (st.List1.constData() != albums.constData())
-        return; // that scan has named its own albums
-    names << QString();
-    st.AlbumNames.swap(names);
+    // The names stay while the list is empty, but an open browser must not
+    // offer albums that are no longer in the collection. Otherwise they are
+    // the album list itself, read past the root: nothing is made per album.
+    if (!st.List1.isEmpty())
+        st.AlbumNames = AlbumNameList(st.List1, st.Dir1.size());
     browserShowNames(app);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the player's logic asks of the main window. The window implements it
 // with widgets; the logic never touches a widget directly.
+#include "base/albumlist.h"
 #include "base/controls.h"
 
 #include <QList>
@@ -100,7 +101,7 @@ public:
     virtual void loadAlbumBrowser() = 0; // hidden, empty, in the playlist's colours
     virtual void unloadAlbumBrowser() = 0;
     // The first count of the album list's relative names; none selected.
-    virtual void setBrowserEntries(const QStringList &albumNames, qsizetype count) = 0;
+    virtual void setBrowserEntries(const AlbumNameList &albumNames, qsizetype count) = 0;
     virtual int browserSelection() const = 0; // -1: none
     virtual void setBrowserSelection(int index) = 0;
     virtual QSize albumBrowserSizeTwips() const = 0; // outer size

@@ -4,6 +4,8 @@
 // it, and changes it only through a function of the owner. Flags are plain
 // bools; indices are ints, wide enough that collections beyond 32767 albums
 // never wrap.
+#include "base/albumlist.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -46,11 +48,11 @@ struct PlayerState {
     bool UnsavedSettingsTold = false;
 
     // Set by the collection scan (ScanCollection, BuildAlbumNames).
-    QStringList List1;    // album folders, sorted without regard to case
+    AlbumList List1;      // album folders, sorted without regard to case
     QString Dir1;         // collection root in folder form ("/" or no trailing separator)
     dev_t Dir1Device = 0; // the root's device at the scan, for the lost-drive test
     int RootLen = 0;
-    QStringList AlbumNames; // relative album names, one per album, then an empty end mark
+    AlbumNameList AlbumNames; // relative album names, one per album, then an empty end mark
 
     // Set by album and track stepping (OpenAlbum, NewAlbum, the track steps).
     int CurAlbum = -1;

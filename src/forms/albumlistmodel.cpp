@@ -5,12 +5,12 @@
 
 namespace tw {
 
-bool AlbumListModel::setNames(const QStringList &names, qsizetype count)
+bool AlbumListModel::setNames(const AlbumNameList &names, qsizetype count)
 {
     const int rows = int(qBound<qsizetype>(0, count, names.size()));
     // The list is shared with the album list: a scan that changed it made a
     // copy of its own, so the same data is the same names.
-    if (rows == count_ && names.constData() == names_.constData())
+    if (rows == count_ && names.sharesWith(names_))
         return false;
     beginResetModel();
     names_ = names;

@@ -4,7 +4,7 @@
 // made only when the view shows it. The main window keeps it while the
 // browser comes and goes.
 #include <QAbstractListModel>
-#include <QStringList>
+#include "base/albumlist.h"
 
 namespace tw {
 
@@ -17,7 +17,7 @@ public:
     // The first count of names, the album list's relative names. The same
     // names again (the list is shared, not copied) change nothing; answers
     // whether they changed.
-    bool setNames(const QStringList &names, qsizetype count);
+    bool setNames(const AlbumNameList &names, qsizetype count);
 
     // Where an entry's tag title comes from (none: the names alone). An
     // entry shows its album's tag title once read, the name as its tool tip.
@@ -31,7 +31,7 @@ public:
 
 private:
     AlbumTitles *titles_ = nullptr;
-    QStringList names_;
+    AlbumNameList names_;
     int count_ = 0;
 };
 

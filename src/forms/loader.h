@@ -109,7 +109,7 @@ public:
     QRect miniBarRectTwips() const override;
     void loadAlbumBrowser() override;
     void unloadAlbumBrowser() override;
-    void setBrowserEntries(const QStringList &albumNames, qsizetype count) override;
+    void setBrowserEntries(const AlbumNameList &albumNames, qsizetype count) override;
     int browserSelection() const override;
     void setBrowserSelection(int index) override;
     QSize albumBrowserSizeTwips() const override;

@@ -340,12 +340,12 @@ void Loader::unloadAlbumBrowser()
     browser_ = nullptr;
 }
 
-void Loader::setBrowserEntries(const QStringList &albumNames, qsizetype count)
+void Loader::setBrowserEntries(const AlbumNameList &albumNames, qsizetype count)
 {
     // Entry i is album i of the album list: its tag titles are read anew
     // for a new list.
     if (albumNames_->setNames(albumNames, count))
-        albumTitles_->reset(app_ ? app_->st.List1 : QStringList());
+        albumTitles_->reset(app_ ? app_->st.List1 : AlbumList());
     if (browser_)
         browser_->setSelection(-1);
 }

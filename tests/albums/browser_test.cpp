@@ -69,12 +69,9 @@ TEST_F(Browser, ListsEveryAlbumByItsRelativeNameTheCurrentSelected)
     // More albums than the names' table of old had room for: all listed.
     PlayerState &many = app.st;
     many.List1.clear();
-    many.AlbumNames.clear();
     for (int i = 0; i < 1500; ++i)
         many.List1 << QStringLiteral("/m/%1").arg(i, 4, 10, QChar(u'0'));
-    for (const QString &a : std::as_const(many.List1))
-        many.AlbumNames << relativeAlbumName("/m", a);
-    many.AlbumNames << QString();
+    many.AlbumNames = AlbumNameList(many.List1, 2);
     FillAlbumBrowser(app);
     const QStringList &entries = ui.browser.entries;
     ASSERT_EQ(entries.size(), 1500);

@@ -75,7 +75,7 @@ TEST_F(Scan, FindsAlbumsSortedWithoutRegardToCase)
     EXPECT_EQ(relativeAlbums(), (QStringList{"", "/A", "/A/deeper", "/b", "/C/sub"}));
     EXPECT_EQ(app.st.Dir1, tmp.path());
     EXPECT_EQ(app.st.RootLen, tmp.path().size() + 1);
-    EXPECT_EQ(app.st.AlbumNames, (QStringList{"", "/A", "/A/deeper", "/b", "/C/sub", ""}));
+    EXPECT_EQ(app.st.AlbumNames.toStringList(), (QStringList{"", "/A", "/A/deeper", "/b", "/C/sub", ""}));
     EXPECT_EQ(ui.text(Label::LbAlbum), "完成");
     EXPECT_TRUE(ui.albumButtons[0].visible);
     EXPECT_EQ(ui.albumButtons[0].toolTip, tmp.path()); // the root album's button names the root
@@ -126,10 +126,10 @@ TEST_F(Scan, AlbumZeroIsCertainAsSoonAsNothingCanSortBeforeIt)
         int asked = 0;
         ScanCollection(app, tmp.path(), [&] {
             ++asked;
-            whenCertain = app.st.List1;
+            whenCertain = app.st.List1.toStringList();
             return true;
         });
-        EXPECT_EQ(app.st.List1, expected);
+        EXPECT_EQ(app.st.List1.toStringList(), expected);
         EXPECT_EQ(asked, r.certainEarly ? 1 : 0);
         if (asked) {
             ASSERT_FALSE(whenCertain.isEmpty());
@@ -253,7 +253,7 @@ TEST_F(Scan, EmptyRootAndBadStartFolders)
         ui.messages.clear();
         scan(b.rel);
         EXPECT_EQ(ui.messages, QStringList{QString(b.message) + '\n' + path(b.rel)});
-        EXPECT_EQ(app.st.List1, QStringList{path("music")});
+        EXPECT_EQ(app.st.List1.toStringList(), QStringList{path("music")});
         EXPECT_EQ(app.st.Dir1, path("music"));
         EXPECT_EQ(ui.text(Label::LbAlbum), "该位置没有任何MP3文件!");
     }

@@ -84,7 +84,7 @@ TEST_F(ReScan, EveryModeGoesOffAndTheNewFirstAlbumPlays)
     chosen = other.root();
     OptReScan(*app);
     EXPECT_EQ(app->st.Dir1, other.root());
-    EXPECT_EQ(app->st.List1, QStringList({other.path("x"), other.path("y")}));
+    EXPECT_EQ(app->st.List1.toStringList(), QStringList({other.path("x"), other.path("y")}));
     EXPECT_FALSE(app->st.RandomOn);
     EXPECT_TRUE(app->st.RandomList.isEmpty());
     EXPECT_FALSE(app->st.IntroOn);
@@ -112,7 +112,7 @@ TEST_F(ReScan, AFolderThatIsAnAlbumWithAlbumsBelowIsAlbumZero)
     OptReScan(*app);
     ASSERT_EQ(app->st.List1.size(), 3);
     EXPECT_EQ(app->st.List1[0], other.root());
-    EXPECT_EQ(app->st.AlbumNames.mid(0, 3), QStringList({"", "/sub one", "/sub one/deeper"}));
+    EXPECT_EQ(app->st.AlbumNames.toStringList().mid(0, 3), QStringList({"", "/sub one", "/sub one/deeper"}));
     EXPECT_TRUE(plays(0, 0));
     EXPECT_EQ(playing(), other.root() + "/top1.mp3");
 }

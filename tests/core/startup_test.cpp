@@ -311,8 +311,8 @@ TEST_F(StartUpTest, FirstAlbumStartsWhileTheWalkGoesOnAndEndsAsAfterTheWholeWalk
 {
     const auto capture = [this] {
         StartState s;
-        s.list = app->st.List1;
-        s.names = app->st.AlbumNames;
+        s.list = app->st.List1.toStringList();
+        s.names = app->st.AlbumNames.toStringList();
         s.playList = app->st.PlayList;
         for (const Label l : {Label::LbAlbum, Label::LbTrackName, Label::LbTrack, Label::KBPS, Label::KHZ})
             s.labels << text(l);

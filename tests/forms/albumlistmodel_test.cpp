@@ -16,7 +16,8 @@ TEST(AlbumListModel, ShowsTheFirstCountOfTheNamesAndOnlyAChangeResetsIt)
 {
     AlbumListModel model;
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    const QStringList names{"", "/a", QStringLiteral("/b\nc"), ""}; // the last: the end mark
+    // Names past the root "/r": "", "/a", "/b\nc", then the end mark.
+    const AlbumNameList names(AlbumList{"/r", "/r/a", QStringLiteral("/r/b\nc")}, 2);
     model.setNames(names, 3);
     ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.index(0).data().toString(), "");
@@ -29,13 +30,13 @@ TEST(AlbumListModel, ShowsTheFirstCountOfTheNamesAndOnlyAChangeResetsIt)
 
     const struct {
         const char *what;
-        QStringList names;
+        AlbumNameList names;
         qsizetype count;
         int rows;
     } changes[] = {
         {"fewer albums", names, 2, 2},
-        {"a rescan's names", QStringList{"", "/x", "/y", ""}, 3, 3},
-        {"no albums", QStringList{}, 0, 0},
+        {"a rescan's names", AlbumNameList(AlbumList{"/r", "/r/x", "/r/y"}, 2), 3, 3},
+        {"no albums", AlbumNameList(), 0, 0},
         {"a count beyond the names", names, 10, 4},
     };
     for (const auto &c : changes) {
@@ -61,7 +62,7 @@ TEST(AlbumListModel, AnEntryShowsItsAlbumsTagTitleOnceRead)
     AlbumTitles titles;
     model.setTitles(&titles);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    const QStringList names{"/Gold", "/Plain", ""};
+    const AlbumNameList names(AlbumList{"/P/Gold", "/P/Plain"}, 2);
     ASSERT_TRUE(model.setNames(names, 2));
     titles.reset({music.path("Pop/Gold"), music.path("Pop/Plain")});
     EXPECT_EQ(model.index(0).data().toString(), "/Gold");

@@ -61,6 +61,6 @@ TEST_F(RealDialog, AFolderChosenInItBecomesTheCollection)
     answerWith(other.root());
     OptReScan(*app);
     EXPECT_EQ(app->st.Dir1, other.root());
-    EXPECT_EQ(app->st.List1, QStringList({other.path("x"), other.path("y")}));
+    EXPECT_EQ(app->st.List1.toStringList(), QStringList({other.path("x"), other.path("y")}));
     EXPECT_TRUE(test::waitFor([&] { return player.FileName() == other.path("x") + "/01.mp3"; }, 5000));
 }

@@ -118,9 +118,9 @@ public:
         browser.loaded = true;
     }
     void unloadAlbumBrowser() override { browser = {}; }
-    void setBrowserEntries(const QStringList &names, qsizetype count) override
+    void setBrowserEntries(const AlbumNameList &names, qsizetype count) override
     {
-        browser.entries = names.first(count);
+        browser.entries = names.toStringList().first(count);
         browser.selection = -1;
     }
     int browserSelection() const override { return browser.selection; }

@@ -1,0 +1,45 @@
+#include "base/albumlist.h"
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+using namespace tw;
+
+// The list gives back exactly what went in, a name that is not UTF-8
+// included, and a copy taken before a change keeps what it was given.
+TEST(AlbumList, KeepsEveryPathAndCopiesStayAsTheyWere)
+{
+    const QString odd = fromNativePath("/m/caf\xe9"); // a byte that is not UTF-8
+    AlbumList list{QStringLiteral("/m"), QStringLiteral("/m/a"), odd, QString()};
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[2], odd);
+    EXPECT_EQ(nativePath(list[2]), QByteArray("/m/caf\xe9"));
+    EXPECT_EQ(list[3], QString());
+    EXPECT_EQ(list.indexOf(u"/m/a"), 1);
+    EXPECT_EQ(list.indexOf(u"/m/A"), -1);
+
+    const AlbumList before = list;
+    EXPECT_TRUE(before.sharesWith(list));
+    list << QStringLiteral("/m/z");
+    list.squeeze();
+    EXPECT_FALSE(before.sharesWith(list));
+    EXPECT_EQ(before.size(), 4);
+    EXPECT_EQ(list.last(), "/m/z");
+    EXPECT_EQ(before.toStringList(), (QStringList{"/m", "/m/a", odd, ""}));
+
+    list.clear();
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(before.size(), 4);
+}
+
+// The browser's names are the paths past the root, the root itself "",
+// then the end mark; none at all before the first list.
+TEST(AlbumNameList, NamesPastTheRootThenTheEndMark)
+{
+    EXPECT_TRUE(AlbumNameList().isEmpty());
+    const AlbumList list{QStringLiteral("/m"), QStringLiteral("/m/a"), QStringLiteral("/m/a/b")};
+    const AlbumNameList names(list, 2);
+    EXPECT_EQ(names.toStringList(), (QStringList{"", "/a", "/a/b", ""}));
+    EXPECT_TRUE(names.sharesWith(AlbumNameList(list, 2)));
+    EXPECT_FALSE(names.sharesWith(AlbumNameList(list, 1)));
+}
