@@ -1,30 +1,26 @@
 #include "core/instanceservice.h"
 
 #include "base/app.h"
+#include "core/busname.h"
 #include "core/rescan.h"
 #include "platform/paths.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 namespace tw {
 
 InstanceService::InstanceService(App &app, QObject *parent) : QObject(parent), app_(app)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
-    if (!bus.registerObject(QString::fromLatin1(kObjectPath), this, QDBusConnection::ExportScriptableSlots))
-        return;
-    const auto reply =
-        bus.interface()->registerService(QString::fromLatin1(kServiceName), QDBusConnectionInterface::DontQueueService,
-                                         QDBusConnectionInterface::DontAllowReplacement);
-    registered_ = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
-    if (!registered_)
-        bus.unregisterObject(QString::fromLatin1(kObjectPath));
+    claimBusName(this, QString::fromLatin1(kObjectPath), QDBusConnection::ExportScriptableSlots,
+                 {QString::fromLatin1(kServiceName)}, [this](const QString &name) {
+                     registered_ = !name.isEmpty();
+                     emit claimed(registered_);
+                 });
 }
 
 InstanceService::~InstanceService()
@@ -106,7 +102,19 @@ bool InstanceService::handOver(const QByteArray &folder)
                                        QString::fromLatin1(kInterface), QStringLiteral("Open"));
     call.setAutoStartService(false);
     call << folder;
-    return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+    // The running player holds the lock from its first moment but claims
+    // its name only once it reaches the bus: a start right after it waits
+    // for the name a little rather than lose its folder.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return true;
+        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") || waited.elapsed() > 5000)
+            return false;
+        QThread::msleep(50);
+    }
 }
 
 } // namespace tw

@@ -22,7 +22,8 @@ public:
     static constexpr const char *kObjectPath = "/org/tunewell/Tunewell";
     static constexpr const char *kInterface = "org.tunewell.Tunewell";
 
-    // Claims the name when there is a session bus; silent without one.
+    // Claims the name when there is a session bus, without waiting for it
+    // (claimed tells the outcome); silent without one.
     explicit InstanceService(App &app, QObject *parent = nullptr);
     ~InstanceService() override;
     bool registered() const { return registered_; }
@@ -39,6 +40,10 @@ public:
     // front only) or the absolute path of an existing folder; empty text
     // when it is taken.
     static QString refusal(const QByteArray &folder);
+
+signals:
+    // The name is held (or, false, cannot be: no bus, another holds it).
+    void claimed(bool registered);
 
 public slots:
     // folder: the path as the file system spells it, so that any name

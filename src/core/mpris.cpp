@@ -3,6 +3,7 @@
 #include "albums/trackload.h"
 #include "base/app.h"
 #include "base/commands.h"
+#include "core/busname.h"
 #include "core/keypress.h"
 #include "core/mprisplayer.h"
 #include "core/mprisroot.h"
@@ -11,7 +12,6 @@
 #include "platform/paths.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QTimer>
@@ -46,28 +46,21 @@ Mpris::Mpris(App &app, QObject *parent) : QObject(parent), app_(app)
 {
     new MprisRoot(this);
     player_ = new MprisPlayer(this);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
-    if (!bus.registerObject(QString::fromLatin1(kObjectPath), this, QDBusConnection::ExportAdaptors))
-        return;
     // A second player on the same bus (another user's session bus shared, a
     // test) takes an instance name, as the protocol asks.
     const QString name = QString::fromLatin1(kServiceName);
     const QString instance = name + QStringLiteral(".instance%1").arg(::getpid());
-    for (const QString &candidate : {name, instance}) {
-        const auto reply = bus.interface()->registerService(candidate, QDBusConnectionInterface::DontQueueService,
-                                                            QDBusConnectionInterface::DontAllowReplacement);
-        if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-            service_ = candidate;
-            break;
-        }
-    }
-    if (service_.isEmpty()) {
-        bus.unregisterObject(QString::fromLatin1(kObjectPath));
-        return;
-    }
+    claimBusName(this, QString::fromLatin1(kObjectPath), QDBusConnection::ExportAdaptors, {name, instance},
+                 [this](const QString &held) {
+                     service_ = held;
+                     if (!held.isEmpty())
+                         listen();
+                     emit claimed(held);
+                 });
+}
 
+void Mpris::listen()
+{
     shown_ = playerProperties();
     shownPos_ = app_.Mplay.CurrentPosition();
     shownAt_.start();

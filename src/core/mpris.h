@@ -26,8 +26,9 @@ public:
     static constexpr const char *kServiceName = "org.mpris.MediaPlayer2.tunewell";
     static constexpr const char *kObjectPath = "/org/mpris/MediaPlayer2";
 
-    // Claims the service when a session bus exists; without one it stays
-    // silent and the player runs as before.
+    // Claims the service when a session bus exists, without waiting for it
+    // (claimed tells the outcome); without one it stays silent and the
+    // player runs as before.
     explicit Mpris(App &app, QObject *parent = nullptr);
     ~Mpris() override;
 
@@ -59,7 +60,13 @@ public:
     void Seek(qlonglong offsetUs);
     void SetPosition(const QDBusObjectPath &track, qlonglong positionUs);
 
+signals:
+    // The bus name now held, empty when none can be.
+    void claimed(const QString &service);
+
 private:
+    // Once the name is held: what the desktop is told from now on.
+    void listen();
     // The object path of the track now loaded, or the "no track" path.
     QString trackId() const;
     // Every Player property the desktop is told about when it changes.

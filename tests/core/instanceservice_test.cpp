@@ -30,7 +30,8 @@ protected:
             GTEST_SKIP() << "needs the session bus that ./test.sh starts, and dbus-daemon";
         PlayerFixture::SetUp();
         service = std::make_unique<InstanceService>(*app);
-        ASSERT_TRUE(service->registered());
+        // The name is claimed while the window runs.
+        ASSERT_TRUE(test::waitFor([&] { return service->registered(); }, 10000));
         service->startUpDone();
         music.addAlbum("Jazz", 1);
         other.addAlbum("Next", 1, {"b1.mp3"});

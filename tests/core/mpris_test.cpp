@@ -325,6 +325,8 @@ protected:
         ASSERT_TRUE(makeCollection(music));
         start();
         mpris = std::make_unique<tw::Mpris>(*app);
+        // The name is claimed while the window runs.
+        ASSERT_TRUE(tw::test::waitFor([&] { return !mpris->serviceName().isEmpty(); }, 10000));
         ASSERT_EQ(mpris->serviceName(), "org.mpris.MediaPlayer2.tunewell");
     }
     void TearDown() override
