@@ -324,11 +324,11 @@
     </message>
     <message>
         <source>加入驱动器和文件夹右键菜单</source>
-        <translation>Offer Tunewell for drives and folders</translation>
+        <translation>Add to drive and folder menus</translation>
     </message>
     <message>
         <source>记住窗口退出时的位置</source>
-        <translation>Remember the window position at exit</translation>
+        <translation>Remember the position at exit</translation>
     </message>
     <message>
         <source>提示:</source>

@@ -69,6 +69,9 @@ Options::Options(App &app, QWidget *owner)
     setObjectName(QStringLiteral("Options"));
     setWindowTitle(tr("选项设置"));
     setAttribute(Qt::WA_DeleteOnClose); // unloaded when closed
+    // The control that has the focus shows it from the start, not only
+    // after a first Tab: the style draws the mark once the keyboard moved.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     setFont(dialogFont());
 
     const int tx = app.st.TwipsPerPixelX, ty = app.st.TwipsPerPixelY;

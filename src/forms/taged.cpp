@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QStyleOptionMenuItem>
 
 namespace tw {
 
@@ -61,6 +62,22 @@ const MenuRow kOptRows[] = {
     {"OptCollection", QT_TRANSLATE_NOOP("tw::TagEd", "所有目录集"), "optRandz"},
 };
 
+// The shortcut column names a command's key as its tool tip does ("Num +"),
+// not as the toolkit writes a keypad key ("Num++").
+class CommandMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        const qsizetype tab = option->text.indexOf(u'\t');
+        if (const CommandRow *row = commandOfMenuItem(action->objectName()); row && tab >= 0)
+            option->text = option->text.left(tab + 1) + keyText(*row);
+    }
+};
+
 // Menu captions must not turn "&" into a shortcut mark.
 QString menuText(QString caption) { return caption.replace(QLatin1Char('&'), QLatin1String("&&")); }
 
@@ -75,7 +92,7 @@ TagEd::TagEd(QWidget *parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_DontShowOnScreen);
 
     auto makeMenu = [this](const char *name, const char *caption) {
-        auto *m = new QMenu(menuText(tr(caption)), this);
+        auto *m = new CommandMenu(menuText(tr(caption)), this);
         m->setObjectName(QLatin1String(name));
         m->menuAction()->setObjectName(QLatin1String(name));
         return m;
