@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -69,9 +70,6 @@ Options::Options(App &app, QWidget *owner)
     setObjectName(QStringLiteral("Options"));
     setWindowTitle(tr("选项设置"));
     setAttribute(Qt::WA_DeleteOnClose); // unloaded when closed
-    // The control that has the focus shows it from the start, not only
-    // after a first Tab: the style draws the mark once the keyboard moved.
-    setAttribute(Qt::WA_KeyboardFocusChange);
     setFont(dialogFont());
 
     const int tx = app.st.TwipsPerPixelX, ty = app.st.TwipsPerPixelY;
@@ -115,6 +113,19 @@ Options::Options(App &app, QWidget *owner)
 
     wireControls();
     logic_.Load([this](const OptionsView &view) { fill(view); });
+}
+
+void Options::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The control that has the focus shows it whenever the dialog comes to
+    // the front, not only after a first Tab: the style draws the mark only
+    // once the keyboard has moved the focus in this window.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        if (QWidget *focused = focusWidget())
+            focused->update();
+    }
 }
 
 void Options::createControls()

@@ -348,8 +348,20 @@ TEST_F(Program, CaptionsInTheLanguageOfTheLocale)
     const struct {
         const char *lang, *about, *options;
     } rows[] = {
-        {"zh_CN.UTF-8", "^关于$", "^选项设置$"},
-        {"en_US.UTF-8", "^About Tunewell$", "^Options$"},
+        {"zh_CN.UTF-8", "关于", "选项设置"},
+        {"en_US.UTF-8", "About Tunewell", "Options"},
+    };
+    // By the title in UTF-8: under a locale that is not generated here the
+    // old title property carries no Chinese that xdotool could match.
+    const auto titled = [&](const QString &caption) {
+        return tw::test::waitFor(
+            [&] {
+                for (const QString &w : visibleWindows(first))
+                    if (run("xprop", {"-id", w, "_NET_WM_NAME"}).endsWith(" = \"" + caption + '"'))
+                        return true;
+                return false;
+            },
+            5000);
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.lang);
@@ -362,7 +374,7 @@ TEST_F(Program, CaptionsInTheLanguageOfTheLocale)
             const QString id = windowNamed("^01$");
             ASSERT_FALSE(id.isEmpty());
             ASSERT_FALSE(chooseOptions(first, windowPos(id), upPresses).isEmpty()) << "no menu";
-            EXPECT_FALSE(windowNamed(QString::fromUtf8(caption), 5000).isEmpty()) << "no window named " << caption;
+            EXPECT_TRUE(titled(QString::fromUtf8(caption))) << "no window titled " << caption;
             endWith(SIGTERM);
         }
     }
