@@ -23,6 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # for the folder entry.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "pulseaudio | pipewire-pulse, xdg-utils, xdg-user-dirs, fonts-wqy-microhei | fonts-noto-cjk, desktop-file-utils")
+# Qt's own dialogs in Chinese; Tunewell's texts are inside the program.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-translations-l10n")
 
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "skinned player for folders of MP3 albums")
 # CPack indents the lines but wraps none: they are wrapped here, with an

@@ -1,5 +1,6 @@
 #include "albums/scan.h"
 #include "base/app.h"
+#include "base/language.h"
 #include "core/commandline.h"
 #include "core/events.h"
 #include "core/instanceservice.h"
@@ -70,6 +71,8 @@ int main(int argc, char **argv)
     application.setApplicationName(QStringLiteral("Tunewell"));
     application.setDesktopFileName(QStringLiteral("tunewell"));
     application.setQuitOnLastWindowClosed(true);
+    // Before the first window: every text is made in the chosen language.
+    const Translators translators(chooseLanguage());
     chooseStartFolder(commandLine, programDir, QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
 
     MediaPlayer player;

@@ -11,6 +11,7 @@
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 
@@ -24,13 +25,14 @@
 namespace tw {
 namespace {
 
-const QString kSearching = QStringLiteral("搜索...");
-const QString kDone = QStringLiteral("完成");
-const QString kNoMp3 = QStringLiteral("该位置没有任何MP3文件!");
+// Made when shown, in the language of the moment.
+QString searching() { return QCoreApplication::translate("Scan", "搜索..."); }
+QString done() { return QCoreApplication::translate("Scan", "完成"); }
+QString noMp3() { return QCoreApplication::translate("Scan", "该位置没有任何MP3文件!"); }
 // No MP3, but sound files of kinds the player cannot play: say which.
 QString noMp3ButOthers(const QStringList &kinds)
 {
-    return QStringLiteral("该位置没有MP3文件, 只有%1文件!").arg(kinds.join(u'/'));
+    return QCoreApplication::translate("Scan", "该位置没有MP3文件, 只有%1文件!").arg(kinds.join(u'/'));
 }
 
 // The window keeps painting during a walk, but yielding on every entry
@@ -104,10 +106,10 @@ void WalkFolders(App &app, const QString &root, Yield &yield, const FirstAlbumCe
             if (firstAlbum && !asked && lowestWaiting && !app.st.List1.isEmpty()) {
                 asked = true;
                 // What the end of the scan shows, before the album shows its own.
-                app.ui.setLabel(Label::LbAlbum, kDone);
+                app.ui.setLabel(Label::LbAlbum, done());
                 *firstTaken = firstAlbum();
                 if (!*firstTaken)
-                    app.ui.setLabel(Label::LbAlbum, kSearching);
+                    app.ui.setLabel(Label::LbAlbum, searching());
                 yield.now();
             }
             return !yield.stopped();
@@ -186,7 +188,7 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
 
     ui.setLabel(Label::LbTotal, QStringLiteral(":"));
     ui.setLabel(Label::LbTrackName, QString());
-    ui.setLabel(Label::LbAlbum, kSearching);
+    ui.setLabel(Label::LbAlbum, searching());
     ui.setLabel(Label::LbTrack, QString());
     ui.setLabel(Label::KHZ, QString());
     ui.setLabel(Label::KBPS, QString());
@@ -198,9 +200,9 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
     if (const int err = rootRefusal(root)) {
         // The folder named below the system's words, so that a mistyped
         // name shows; and no "搜索..." stays behind as if a search went on.
-        ui.setLabel(Label::LbAlbum, kNoMp3);
-        ui.messageBox(QStringLiteral("Error in Path >") + QString::fromLocal8Bit(std::strerror(err)) + u'\n'
-                          + displayText(root),
+        ui.setLabel(Label::LbAlbum, noMp3());
+        ui.messageBox(QCoreApplication::translate("Scan", "Error in Path >")
+                          + QString::fromLocal8Bit(std::strerror(err)) + u'\n' + displayText(root),
                       MessageIcon::None);
         return;
     }
@@ -230,7 +232,7 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
         prepareNextTrack(app);
     } else if (!firstTaken) {
         const QStringList others = otherSoundKinds(otherSound);
-        ui.setLabel(Label::LbAlbum, !st.List1.isEmpty() ? kDone : others.isEmpty() ? kNoMp3 : noMp3ButOthers(others));
+        ui.setLabel(Label::LbAlbum, !st.List1.isEmpty() ? done() : others.isEmpty() ? noMp3() : noMp3ButOthers(others));
     }
     ui.DoEvents();
 }

@@ -9,9 +9,11 @@
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 
+#include <QCoreApplication>
+
 namespace tw {
 
-QString trackCounter(int n, int m) { return QStringLiteral("Track %1 of %2").arg(n).arg(m); }
+QString trackCounter(int n, int m) { return QCoreApplication::translate("TrackLoad", "Track %1 of %2").arg(n).arg(m); }
 
 void showTrackCounter(App &app)
 {

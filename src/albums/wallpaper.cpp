@@ -9,15 +9,17 @@
 #include "settings/regkeys.h"
 #include "settings/storednumber.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace tw {
 namespace {
 
-const QString kErrorB3 = QStringLiteral("Wallpaper Error B3, Please report this to the author.");
-const QString kErrorA1 = QStringLiteral("Wallpaper Error A1, Please report this to the author.");
-const QString kErrorC1 = QStringLiteral(" Wallpaper Error C1, Please report this to the author.");
+const char *const kErrorB3 = QT_TRANSLATE_NOOP("Wallpaper", "Wallpaper Error B3, Please report this to the author.");
+const char *const kErrorA1 = QT_TRANSLATE_NOOP("Wallpaper", "Wallpaper Error A1, Please report this to the author.");
+const char *const kErrorC1 = QT_TRANSLATE_NOOP("Wallpaper", " Wallpaper Error C1, Please report this to the author.");
+QString message(const char *text) { return QCoreApplication::translate("Wallpaper", text); }
 
 // The desktops' own part of the kept wallpaper.
 const QString kDesktopJournal = QStringLiteral("Desktop");
@@ -124,7 +126,7 @@ void ChangeWallpaper(App &app, QString &path)
         return;
     app.ui.DoEvents();
     if (!writeUserStyle(st)) {
-        app.ui.messageBox(kErrorB3, MessageIcon::None);
+        app.ui.messageBox(message(kErrorB3), MessageIcon::None);
         return;
     }
     if (path.isEmpty())
@@ -141,7 +143,7 @@ void ChangeWallpaper(App &app, QString &path)
             path = st.SavedWallpaper; // shown in the user's style, written above
         }
         if (!styled) {
-            app.ui.messageBox(kErrorB3, MessageIcon::None);
+            app.ui.messageBox(message(kErrorB3), MessageIcon::None);
             return;
         }
         if (sameName(current, path))
@@ -184,7 +186,7 @@ void WallpaperCommand(App &app)
         return;
     }
     if (!writeUserStyle(app.st)) {
-        app.ui.messageBox(kErrorA1, MessageIcon::None);
+        app.ui.messageBox(message(kErrorA1), MessageIcon::None);
         return;
     }
     SetWallpaper(app, app.st.SavedWallpaper);
@@ -198,7 +200,7 @@ void WallpaperStyleChanged(App &app)
     const QString current = desktopValue(regkeys::kWallpaper);
     const bool written = st.WallpaperStyleOpt < 0 ? writeUserStyle(st) : writeStyle(st.WallpaperStyleOpt, 0);
     if (!written) {
-        app.ui.messageBox(kErrorC1, MessageIcon::None);
+        app.ui.messageBox(message(kErrorC1), MessageIcon::None);
         return;
     }
     SetWallpaper(app, current);
@@ -227,7 +229,7 @@ void PutBackUserWallpaper(App &app)
             && desktopNumber(regkeys::kTileWallpaper) == st.SavedTileWallpaper))
         return;
     if (!writeUserStyle(st)) {
-        app.ui.messageBox(kErrorB3, MessageIcon::None);
+        app.ui.messageBox(message(kErrorB3), MessageIcon::None);
         return;
     }
     SetWallpaper(app, st.SavedWallpaper);

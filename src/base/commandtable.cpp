@@ -1,5 +1,7 @@
 #include "base/commandtable.h"
 
+#include <QCoreApplication>
+
 namespace tw {
 namespace {
 
@@ -8,60 +10,60 @@ using P = KeyPlace;
 // clang-format off
 const CommandRow kCommands[] = {
     {.command = Cmd::DoubleSpeed, .key = {Qt::Key_X}, .help = "play at double speed while held",
-     .menuItem = "MnuX", .menuCaption = "X 以2倍速度播放",
-     .hotSpot = HotSpot::HsPlay, .hotSpotSends = Sends::MouseDown, .toolTip = "播放",
-     .miniButton = MiniButton::MbPlay, .accessibleName = "播放"},
+     .menuItem = "MnuX", .menuCaption = QT_TRANSLATE_NOOP("Commands", "X 以2倍速度播放"),
+     .hotSpot = HotSpot::HsPlay, .hotSpotSends = Sends::MouseDown, .toolTip = QT_TRANSLATE_NOOP("Commands", "播放"),
+     .miniButton = MiniButton::MbPlay, .accessibleName = QT_TRANSLATE_NOOP("Commands", "播放")},
     {.command = Cmd::Pause, .key = {Qt::Key_C}, .help = "pause, or go on after a pause",
-     .menuItem = "MnuC", .menuCaption = "C 暂停",
-     .hotSpot = HotSpot::HsPause, .toolTip = "暂停",
-     .miniButton = MiniButton::MbPause, .accessibleName = "暂停"},
+     .menuItem = "MnuC", .menuCaption = QT_TRANSLATE_NOOP("Commands", "C 暂停"),
+     .hotSpot = HotSpot::HsPause, .toolTip = QT_TRANSLATE_NOOP("Commands", "暂停"),
+     .miniButton = MiniButton::MbPause, .accessibleName = QT_TRANSLATE_NOOP("Commands", "暂停")},
     {.command = Cmd::Stop, .key = {Qt::Key_V}, .help = "stop",
-     .menuItem = "MnuV", .menuCaption = "V 停止",
-     .hotSpot = HotSpot::HsStop, .toolTip = "停止",
-     .miniButton = MiniButton::MbStop, .accessibleName = "停止"},
+     .menuItem = "MnuV", .menuCaption = QT_TRANSLATE_NOOP("Commands", "V 停止"),
+     .hotSpot = HotSpot::HsStop, .toolTip = QT_TRANSLATE_NOOP("Commands", "停止"),
+     .miniButton = MiniButton::MbStop, .accessibleName = QT_TRANSLATE_NOOP("Commands", "停止")},
     {.command = Cmd::NextTrack, .key = {Qt::Key_B}, .help = "next track",
-     .menuItem = "MnuB", .menuCaption = "B 跳到下一曲",
-     .hotSpot = HotSpot::HsNeTrack, .toolTip = "跳到下一曲",
-     .miniButton = MiniButton::MbNext, .accessibleName = "跳到下一曲"},
+     .menuItem = "MnuB", .menuCaption = QT_TRANSLATE_NOOP("Commands", "B 跳到下一曲"),
+     .hotSpot = HotSpot::HsNeTrack, .toolTip = QT_TRANSLATE_NOOP("Commands", "跳到下一曲"),
+     .miniButton = MiniButton::MbNext, .accessibleName = QT_TRANSLATE_NOOP("Commands", "跳到下一曲")},
     {.command = Cmd::PrevTrack, .key = {Qt::Key_Z}, .help = "previous track",
-     .menuItem = "mnuZ", .menuCaption = "Z 返回上一曲",
-     .hotSpot = HotSpot::HsPrTrack, .toolTip = "返回上一曲",
-     .miniButton = MiniButton::MbPrev, .accessibleName = "返回上一曲"},
+     .menuItem = "mnuZ", .menuCaption = QT_TRANSLATE_NOOP("Commands", "Z 返回上一曲"),
+     .hotSpot = HotSpot::HsPrTrack, .toolTip = QT_TRANSLATE_NOOP("Commands", "返回上一曲"),
+     .miniButton = MiniButton::MbPrev, .accessibleName = QT_TRANSLATE_NOOP("Commands", "返回上一曲")},
     {.command = Cmd::NextAlbum, .key = {Qt::Key_Period}, .shifted = {Qt::Key_Greater}, .help = "next album",
-     .menuItem = "MnuNA", .menuCaption = "> 跳到下一目录/文件夹",
-     .hotSpot = HotSpot::HsNextAlbum, .hotSpotSends = Sends::Itself, .toolTip = "跳到下一个目录",
-     .accessibleName = "跳到下一个目录"},
+     .menuItem = "MnuNA", .menuCaption = QT_TRANSLATE_NOOP("Commands", "> 跳到下一目录/文件夹"),
+     .hotSpot = HotSpot::HsNextAlbum, .hotSpotSends = Sends::Itself, .toolTip = QT_TRANSLATE_NOOP("Commands", "跳到下一个目录"),
+     .accessibleName = QT_TRANSLATE_NOOP("Commands", "跳到下一个目录")},
     {.command = Cmd::PrevAlbum, .key = {Qt::Key_Comma}, .shifted = {Qt::Key_Less}, .help = "previous album",
-     .menuItem = "MnuPA", .menuCaption = "< 返回上一目录/文件夹",
-     .hotSpot = HotSpot::HsPrevAlbum, .hotSpotSends = Sends::Itself, .toolTip = "返回上一个目录/文件夹",
-     .accessibleName = "返回上一个目录/文件夹"},
+     .menuItem = "MnuPA", .menuCaption = QT_TRANSLATE_NOOP("Commands", "< 返回上一目录/文件夹"),
+     .hotSpot = HotSpot::HsPrevAlbum, .hotSpotSends = Sends::Itself, .toolTip = QT_TRANSLATE_NOOP("Commands", "返回上一个目录/文件夹"),
+     .accessibleName = QT_TRANSLATE_NOOP("Commands", "返回上一个目录/文件夹")},
     {.command = Cmd::SeekForward, .key = {Qt::Key_Plus, P::Keypad}, .help = "five seconds on",
-     .menuItem = "MnuFF", .menuCaption = "Num + 跳过5秒钟", .menuSends = Sends::Itself,
-     .accessibleName = "跳过5秒钟"},
+     .menuItem = "MnuFF", .menuCaption = QT_TRANSLATE_NOOP("Commands", "Num + 跳过5秒钟"), .menuSends = Sends::Itself,
+     .accessibleName = QT_TRANSLATE_NOOP("Commands", "跳过5秒钟")},
     {.command = Cmd::SeekBack, .key = {Qt::Key_Minus, P::Keypad}, .help = "five seconds back",
-     .menuItem = "MnuFR", .menuCaption = "Num - 退回5秒钟", .menuSends = Sends::Itself,
-     .accessibleName = "退回5秒钟"},
+     .menuItem = "MnuFR", .menuCaption = QT_TRANSLATE_NOOP("Commands", "Num - 退回5秒钟"), .menuSends = Sends::Itself,
+     .accessibleName = QT_TRANSLATE_NOOP("Commands", "退回5秒钟")},
     {.command = Cmd::Intro, .key = {Qt::Key_I}, .help = "intro: only the first seconds of each track",
-     .menuItem = "MnuI", .menuCaption = "I 仅播放前10秒钟",
-     .hotSpot = HotSpot::HsIntro, .hotSpotSends = Sends::MouseDown, .toolTip = "播放前10秒钟",
-     .accessibleName = "播放前10秒钟"},
+     .menuItem = "MnuI", .menuCaption = QT_TRANSLATE_NOOP("Commands", "I 仅播放前10秒钟"),
+     .hotSpot = HotSpot::HsIntro, .hotSpotSends = Sends::MouseDown, .toolTip = QT_TRANSLATE_NOOP("Commands", "播放前10秒钟"),
+     .accessibleName = QT_TRANSLATE_NOOP("Commands", "播放前10秒钟")},
     {.command = Cmd::Repeat, .key = {Qt::Key_R}, .help = "repeat the track",
-     .menuItem = "MnuR", .menuCaption = "R 单曲循环",
-     .hotSpot = HotSpot::HsRepeat, .hotSpotSends = Sends::MouseDown, .toolTip = "单曲循环",
-     .accessibleName = "单曲循环"},
+     .menuItem = "MnuR", .menuCaption = QT_TRANSLATE_NOOP("Commands", "R 单曲循环"),
+     .hotSpot = HotSpot::HsRepeat, .hotSpotSends = Sends::MouseDown, .toolTip = QT_TRANSLATE_NOOP("Commands", "单曲循环"),
+     .accessibleName = QT_TRANSLATE_NOOP("Commands", "单曲循环")},
     {.command = Cmd::RandomCollection, .key = {Qt::Key_Slash, P::MainKeyboard}, .shifted = {Qt::Key_Question},
      .help = "random play across the collection, on or off"},
     {.command = Cmd::Mute, .key = {Qt::Key_M}, .help = "mute",
-     .menuItem = "MnuM", .menuCaption = "M 静音",
-     .hotSpot = HotSpot::HsMute, .hotSpotSends = Sends::MouseDown, .toolTip = "静音",
-     .accessibleName = "静音"},
+     .menuItem = "MnuM", .menuCaption = QT_TRANSLATE_NOOP("Commands", "M 静音"),
+     .hotSpot = HotSpot::HsMute, .hotSpotSends = Sends::MouseDown, .toolTip = QT_TRANSLATE_NOOP("Commands", "静音"),
+     .accessibleName = QT_TRANSLATE_NOOP("Commands", "静音")},
     {.command = Cmd::VolumeUp, .key = {Qt::Key_Equal}, .shifted = {Qt::Key_Plus, P::MainKeyboard}, .help = "volume up",
-     .menuItem = "MnuIncVol", .menuCaption = "+ 提高音量",
-     .accessibleName = "提高音量"},
+     .menuItem = "MnuIncVol", .menuCaption = QT_TRANSLATE_NOOP("Commands", "+ 提高音量"),
+     .accessibleName = QT_TRANSLATE_NOOP("Commands", "提高音量")},
     {.command = Cmd::VolumeDown, .key = {Qt::Key_Minus, P::MainKeyboard}, .shifted = {Qt::Key_Underscore},
      .help = "volume down",
-     .menuItem = "MnuDecVol", .menuCaption = "- 降低音量",
-     .accessibleName = "降低音量"},
+     .menuItem = "MnuDecVol", .menuCaption = QT_TRANSLATE_NOOP("Commands", "- 降低音量"),
+     .accessibleName = QT_TRANSLATE_NOOP("Commands", "降低音量")},
     // The digit row, with the symbols Shift gives on the usual layout.
     {.command = Cmd::Volume0, .key = {Qt::Key_0, P::MainKeyboard}, .shifted = {Qt::Key_ParenRight, P::MainKeyboard},
      .help = "volume, from 0 (quietest) to 9"},
@@ -88,18 +90,18 @@ const CommandRow kCommands[] = {
     {.command = Cmd::BalanceCentreUp, .key = {Qt::Key_Up}, .help = "balance to the centre"},
     {.command = Cmd::BalanceCentre, .key = {Qt::Key_Down}, .help = "balance to the centre"},
     {.command = Cmd::PlayList, .key = {Qt::Key_L}, .help = "the cover or the playlist",
-     .menuItem = "MnuSwitch", .menuCaption = "L 打开或关闭播放列表", .menuSends = Sends::Itself,
-     .hotSpot = HotSpot::HsSwitchList, .hotSpotSends = Sends::Itself, .toolTip = "查看播放列表/歌集",
-     .accessibleName = "查看播放列表/歌集"},
+     .menuItem = "MnuSwitch", .menuCaption = QT_TRANSLATE_NOOP("Commands", "L 打开或关闭播放列表"), .menuSends = Sends::Itself,
+     .hotSpot = HotSpot::HsSwitchList, .hotSpotSends = Sends::Itself, .toolTip = QT_TRANSLATE_NOOP("Commands", "查看播放列表/歌集"),
+     .accessibleName = QT_TRANSLATE_NOOP("Commands", "查看播放列表/歌集")},
     {.command = Cmd::Wallpaper, .key = {Qt::Key_W}, .help = "the album wallpaper, on or off",
-     .menuItem = "MnuWallPap", .menuCaption = "W 关联壁纸 [仅适用BMP格式]",
-     .accessibleName = "关联壁纸 [仅适用BMP格式]", .settingsItem = "Wallpaper=True"},
+     .menuItem = "MnuWallPap", .menuCaption = QT_TRANSLATE_NOOP("Commands", "W 关联壁纸 [仅适用BMP格式]"),
+     .accessibleName = QT_TRANSLATE_NOOP("Commands", "关联壁纸 [仅适用BMP格式]"), .settingsItem = "Wallpaper=True"},
     // Tab folds the player into the bar on the main window and back on the bar.
     {.command = Cmd::MiniBar, .key = {Qt::Key_Tab}, .shifted = {Qt::Key_Backtab},
      .help = "fold into the always-on-top mini bar, or back",
-     .hotSpot = HotSpot::HsMiniBar, .hotSpotSends = Sends::Itself, .toolTip = "迷你条",
-     .miniButton = MiniButton::MbRest, .miniSends = Sends::Itself, .miniToolTip = "恢复",
-     .accessibleName = "迷你条"},
+     .hotSpot = HotSpot::HsMiniBar, .hotSpotSends = Sends::Itself, .toolTip = QT_TRANSLATE_NOOP("Commands", "迷你条"),
+     .miniButton = MiniButton::MbRest, .miniSends = Sends::Itself, .miniToolTip = QT_TRANSLATE_NOOP("Commands", "恢复"),
+     .accessibleName = QT_TRANSLATE_NOOP("Commands", "迷你条")},
 };
 // clang-format on
 
@@ -110,7 +112,7 @@ bool matches(const CommandKey &k, int qtKey, bool keypad)
 
 QString withKey(const char *text, const CommandRow &row)
 {
-    const QString t = QString::fromUtf8(text);
+    const QString t = commandText(text);
     const QString key = keyText(row);
     return key.isEmpty() ? t : t + QStringLiteral(" (") + key + QLatin1Char(')');
 }
@@ -118,6 +120,8 @@ QString withKey(const char *text, const CommandRow &row)
 } // namespace
 
 std::span<const CommandRow> commandTable() { return kCommands; }
+
+QString commandText(const char *text) { return QCoreApplication::translate("Commands", text); }
 
 const CommandRow &commandRow(Cmd command)
 {

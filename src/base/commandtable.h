@@ -40,7 +40,7 @@ struct CommandRow {
     CommandKey shifted = {};        // the same key with Shift, as the toolkit reports it ("<" for ","), if other
     const char *help;               // its line in `--help` and the README, in their English
     const char *menuItem = nullptr; // TagEd's item
-    const char *menuCaption = nullptr;
+    const char *menuCaption = nullptr; // this and the texts below as written, commandText() translates
     Sends menuSends = Sends::Click;
     std::optional<HotSpot> hotSpot = {};
     Sends hotSpotSends = Sends::Click;
@@ -63,6 +63,9 @@ const CommandRow *commandOfHotSpot(HotSpot spot);
 const CommandRow *commandOfMiniButton(MiniButton button);
 const CommandRow *commandOfMenuItem(const QString &item);
 std::optional<Cmd> commandOfSettingsItem(const QString &item);
+
+// A text of a row in the current language.
+QString commandText(const char *text);
 
 // The key as a shortcut, and as text ("X", "Tab", "Num +").
 QKeySequence shortcutOf(const CommandRow &row);

@@ -9,6 +9,7 @@
 #include "settings/storednumber.h"
 #include "settings/verbs.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace tw {
@@ -107,7 +108,7 @@ void OptionsLogic::cannotSave()
     if (st.UnsavedSettingsTold)
         return;
     st.UnsavedSettingsTold = true;
-    app_.ui.messageBox(QStringLiteral("设置无法保存,请检查设置文件夹能否写入、磁盘是否已满!"),
+    app_.ui.messageBox(QCoreApplication::translate("Options", "设置无法保存,请检查设置文件夹能否写入、磁盘是否已满!"),
                        MessageIcon::Information);
 }
 
@@ -116,7 +117,8 @@ QString regSetupRefusal(const QString &programPath)
     const QString folder = programPath.isEmpty() ? QString() : QFileInfo(programPath).path();
     if (DriveType(folder) == DriveFixed)
         return {};
-    return QStringLiteral("Copy the application <") + programPath + QStringLiteral("> to a Hard Drive and Try Again !");
+    return QCoreApplication::translate("Options", "Copy the application <%1> to a Hard Drive and Try Again !")
+        .arg(programPath);
 }
 
 } // namespace tw

@@ -12,13 +12,15 @@
 #include "platform/mediaplayer.h"
 #include "platform/paths.h"
 
+#include <QCoreApplication>
+
 namespace tw {
 
 void OptReScan(App &app)
 {
     CdlgEx &dialog = app.ui.folderDialog();
     dialog.CancelError = true;
-    dialog.DialogPrompt = QStringLiteral("扫描新的位置...");
+    dialog.DialogPrompt = QCoreApplication::translate("Rescan", "扫描新的位置...");
     dialog.InitDir.clear();
     dialog.SelDir = app.st.Dir1;
     dialog.ShowFolder();

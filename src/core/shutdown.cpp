@@ -7,6 +7,8 @@
 #include "settings/reg.h"
 #include "settings/regkeys.h"
 
+#include <QCoreApplication>
+
 namespace tw {
 
 void ExitProgram(App &app)
@@ -49,7 +51,8 @@ void PathLost(App &app)
         app.ui.hideAbout();
     hideAlbumBrowser(app);
     app.ui.hideWindow();
-    app.ui.messageBox(QStringLiteral("Error accessing path, Tunewell will terminate"), MessageIcon::Error);
+    app.ui.messageBox(QCoreApplication::translate("Shutdown", "Error accessing path, Tunewell will terminate"),
+                      MessageIcon::Error);
     if (app.st.MiniBarOn)
         app.ui.ShowMiniBar(false);
     if (app.st.AboutOpen)

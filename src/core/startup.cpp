@@ -20,6 +20,7 @@
 #include "platform/paths.h"
 #include "platform/unixsignals.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace tw {
@@ -90,7 +91,7 @@ void runSettingsFile(App &app, const QString &path)
 {
     const auto items = readSettingsItems(path);
     if (!items) {
-        app.ui.messageBox(QStringLiteral("error "), MessageIcon::None);
+        app.ui.messageBox(QCoreApplication::translate("StartUp", "error "), MessageIcon::None);
         return;
     }
     for (const QString &item : *items) {

@@ -33,7 +33,7 @@ About::About(App &app, const QString &programDir, QWidget *owner)
       links_(aboutLinks(programDir))
 {
     setObjectName(QStringLiteral("About"));
-    setWindowTitle(QStringLiteral("关于"));
+    setWindowTitle(tr("关于"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setAutoFillBackground(true);

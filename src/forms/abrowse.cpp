@@ -30,7 +30,7 @@ ABrowse::ABrowse(QWidget *owner, QListView *list)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("ABrowse"));
-    setWindowTitle(QStringLiteral("唱片集浏览"));
+    setWindowTitle(tr("唱片集浏览"));
     // 4440 x 2400 twips inside the frame; the list fills it.
     const int tx = twipsPerPixel(logicalDpiX());
     const int ty = twipsPerPixel(logicalDpiY());

@@ -44,9 +44,9 @@ struct LabelDef {
 };
 
 const LabelDef kLabels[] = {
-    {Label::LbAlbum, "LbAlbum", "唱片集/文件夹", Qt::AlignHCenter},
-    {Label::LbTrackName, "LbTrackName", "曲目名称", Qt::AlignHCenter},
-    {Label::LbTrack, "LbTrack", "Track 0 of 0", Qt::AlignHCenter},
+    {Label::LbAlbum, "LbAlbum", QT_TRANSLATE_NOOP("tw::Loader", "唱片集/文件夹"), Qt::AlignHCenter},
+    {Label::LbTrackName, "LbTrackName", QT_TRANSLATE_NOOP("tw::Loader", "曲目名称"), Qt::AlignHCenter},
+    {Label::LbTrack, "LbTrack", QT_TRANSLATE_NOOP("tw::Loader", "Track 0 of 0"), Qt::AlignHCenter},
     {Label::LbPos, "LbPos", "00:00", Qt::AlignHCenter},
     {Label::LbTotal, "LbTotal", "00:00", Qt::AlignHCenter},
     {Label::KBPS, "KBPS", "000", Qt::AlignRight},
@@ -62,15 +62,15 @@ struct HotSpotDef {
 };
 
 const HotSpotDef kHotSpots[] = {
-    {HotSpot::HsExit, "HsExit", "退出"},
+    {HotSpot::HsExit, "HsExit", QT_TRANSLATE_NOOP("tw::Loader", "退出")},
     {HotSpot::HsMiniBar, "HsMiniBar", nullptr},
-    {HotSpot::HsMin, "HsMin", "最小化"},
+    {HotSpot::HsMin, "HsMin", QT_TRANSLATE_NOOP("tw::Loader", "最小化")},
     {HotSpot::HsSwitchList, "HsSwitchList", nullptr},
     {HotSpot::HsPrevAlbum, "HsPrevAlbum", nullptr},
     {HotSpot::HsNextAlbum, "HsNextAlbum", nullptr},
     {HotSpot::HsIntro, "HsIntro", nullptr},
     {HotSpot::HsRepeat, "HsRepeat", nullptr},
-    {HotSpot::HsRandom, "HsRandom", "随机播放"},
+    {HotSpot::HsRandom, "HsRandom", QT_TRANSLATE_NOOP("tw::Loader", "随机播放")},
     {HotSpot::HsMute, "HsMute", nullptr},
     {HotSpot::HsPrTrack, "HsPrTrack", nullptr},
     {HotSpot::HsPlay, "HsPlay", nullptr},
@@ -113,7 +113,7 @@ void Loader::createControls()
     PlayList->viewport()->installEventFilter(this);
 
     for (const LabelDef &def : kLabels) {
-        auto *l = new QLabel(QString::fromUtf8(def.text), this);
+        auto *l = new QLabel(tr(def.text), this);
         l->setObjectName(QString::fromLatin1(def.name));
         makeDisplayLabel(l, Qt::white, def.align);
         l->installEventFilter(this);
@@ -133,8 +133,8 @@ void Loader::createControls()
         auto *h = new HotSpotLabel(this);
         h->setObjectName(QString::fromLatin1(def.name));
         const CommandRow *row = commandOfHotSpot(def.spot);
-        h->setToolTip(row ? hotSpotToolTip(*row) : QString::fromUtf8(def.toolTip));
-        h->setAccessibleName(QString::fromUtf8(row ? row->accessibleName : def.toolTip));
+        h->setToolTip(row ? hotSpotToolTip(*row) : tr(def.toolTip));
+        h->setAccessibleName(row ? commandText(row->accessibleName) : tr(def.toolTip));
         hotSpots_[static_cast<int>(def.spot)] = h;
     }
     for (int k = 0; k < kAlbumButtons; ++k) {

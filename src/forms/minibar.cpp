@@ -32,10 +32,13 @@ struct ButtonDef {
 };
 
 const ButtonDef kButtons[kMiniButtons] = {
-    {MiniButton::MbPrev, "MbPrev", nullptr},   {MiniButton::MbPlay, "MbPlay", nullptr},
-    {MiniButton::MbPause, "MbPause", nullptr}, {MiniButton::MbStop, "MbStop", nullptr},
-    {MiniButton::MbNext, "MbNext", nullptr},   {MiniButton::MbRest, "MbRest", nullptr},
-    {MiniButton::MbExit, "MbExit", "退出"},
+    {MiniButton::MbPrev, "MbPrev", nullptr},
+    {MiniButton::MbPlay, "MbPlay", nullptr},
+    {MiniButton::MbPause, "MbPause", nullptr},
+    {MiniButton::MbStop, "MbStop", nullptr},
+    {MiniButton::MbNext, "MbNext", nullptr},
+    {MiniButton::MbRest, "MbRest", nullptr},
+    {MiniButton::MbExit, "MbExit", QT_TRANSLATE_NOOP("tw::FrmMiniBar", "退出")},
 };
 
 } // namespace
@@ -82,8 +85,11 @@ void FrmMiniBar::createControls()
         auto *h = new HotSpotLabel(this);
         h->setObjectName(QString::fromLatin1(def.name));
         const CommandRow *row = commandOfMiniButton(def.button);
-        h->setToolTip(row ? miniButtonToolTip(*row) : QString::fromUtf8(def.toolTip));
-        h->setAccessibleName(QString::fromUtf8(row ? row->accessibleName : def.toolTip));
+        h->setToolTip(row ? miniButtonToolTip(*row) : tr(def.toolTip));
+        // A button with a tip of its own ("恢复") is named by what it does here.
+        h->setAccessibleName(!row               ? tr(def.toolTip)
+                             : row->miniToolTip ? commandText(row->miniToolTip)
+                                                : commandText(row->accessibleName));
         buttons_[static_cast<int>(def.button)] = h;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -42,10 +43,10 @@ const struct {
     const char *caption;
     TwipsRect place;
 } kStyleButtons[] = {
-    {0, "不变", {360, 480, 1335, 195}},
-    {3, "拉伸", {360, 840, 1335, 195}},
-    {1, "居中", {360, 1200, 1095, 195}},
-    {2, "平铺", {360, 1560, 1095, 195}},
+    {0, QT_TRANSLATE_NOOP("tw::Options", "不变"), {360, 480, 1335, 195}},
+    {3, QT_TRANSLATE_NOOP("tw::Options", "拉伸"), {360, 840, 1335, 195}},
+    {1, QT_TRANSLATE_NOOP("tw::Options", "居中"), {360, 1200, 1095, 195}},
+    {2, QT_TRANSLATE_NOOP("tw::Options", "平铺"), {360, 1560, 1095, 195}},
 };
 
 const QColor kDarkBlue(0, 0, 128);
@@ -67,7 +68,7 @@ Options::Options(App &app, QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), logic_(app)
 {
     setObjectName(QStringLiteral("Options"));
-    setWindowTitle(QStringLiteral("选项设置"));
+    setWindowTitle(tr("选项设置"));
     setAttribute(Qt::WA_DeleteOnClose); // unloaded when closed
     setFont(dialogFont());
 
@@ -114,17 +115,30 @@ Options::Options(App &app, QWidget *owner)
     logic_.Load([this](const OptionsView &view) { fill(view); });
 }
 
+void Options::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The control that has the focus shows it whenever the dialog comes to
+    // the front, not only after a first Tab: the style draws the mark only
+    // once the keyboard has moved the focus in this window.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        if (QWidget *focused = focusWidget())
+            focused->update();
+    }
+}
+
 void Options::createControls()
 {
     // The check boxes carry their text left of the box.
-    ChkRclick = new QCheckBox(QStringLiteral("加入驱动器和文件夹右键菜单"), this);
+    ChkRclick = new QCheckBox(tr("加入驱动器和文件夹右键菜单"), this);
     ChkRclick->setObjectName(QStringLiteral("ChkRclick"));
     ChkRclick->setLayoutDirection(Qt::RightToLeft);
-    ChkSave = new QCheckBox(QStringLiteral("记住窗口退出时的位置"), this);
+    ChkSave = new QCheckBox(tr("记住窗口退出时的位置"), this);
     ChkSave->setObjectName(QStringLiteral("ChkSave"));
     ChkSave->setLayoutDirection(Qt::RightToLeft);
 
-    Frame2 = new QGroupBox(QStringLiteral("提示:"), this);
+    Frame2 = new QGroupBox(tr("提示:"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     QFont bold = font();
     bold.setBold(true);
@@ -132,8 +146,8 @@ void Options::createControls()
     QPalette blue = Frame2->palette();
     blue.setColor(QPalette::WindowText, kDarkBlue);
     Frame2->setPalette(blue);
-    Label2 = new QLabel(QStringLiteral("当你选中关联壁纸后选项,如在软件目录中有两个名字相同的Jpg和Bmp格式文件时，"
-                                       "程序将把Jpg文件用于软件窗口背景，而把Bmp文件用于桌面壁纸!"),
+    Label2 = new QLabel(tr("当你选中关联壁纸后选项,如在软件目录中有两个名字相同的Jpg和Bmp格式文件时，"
+                           "程序将把Jpg文件用于软件窗口背景，而把Bmp文件用于桌面壁纸!"),
                         Frame2);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setTextFormat(Qt::PlainText);
@@ -141,27 +155,27 @@ void Options::createControls()
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->setPalette(blue);
 
-    Frame1 = new QGroupBox(QStringLiteral("壁纸风格"), this);
+    Frame1 = new QGroupBox(tr("壁纸风格"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     // Created top to bottom, so that the keyboard walks them in that order.
     for (const auto &b : kStyleButtons) {
-        auto *r = new QRadioButton(QString::fromUtf8(b.caption), Frame1);
+        auto *r = new QRadioButton(tr(b.caption), Frame1);
         r->setObjectName(QStringLiteral("OptStyle%1").arg(b.index));
         OptStyle[b.index] = r;
     }
     OptStyle[0]->setChecked(true);
 
-    Command1 = new QPushButton(QStringLiteral("全部恢复为默认设置"), this);
+    Command1 = new QPushButton(tr("全部恢复为默认设置"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command2 = new QPushButton(QStringLiteral("关闭"), this);
+    Command2 = new QPushButton(tr("关闭"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
 
     // Album loudness (ReplayGain): off, by track, by album, in that order
     // (the items' indices are the stored values).
     CboReplayGain = new QComboBox(this);
     CboReplayGain->setObjectName(QStringLiteral("CboReplayGain"));
-    CboReplayGain->addItems({QStringLiteral("关闭"), QStringLiteral("按曲目"), QStringLiteral("按专辑")});
-    LblReplayGain = new QLabel(QStringLiteral("音量均衡 (ReplayGain):"), this);
+    CboReplayGain->addItems({tr("关闭", "album loudness off"), tr("按曲目"), tr("按专辑")});
+    LblReplayGain = new QLabel(tr("音量均衡 (ReplayGain):"), this);
     LblReplayGain->setObjectName(QStringLiteral("LblReplayGain"));
     LblReplayGain->setTextFormat(Qt::PlainText);
     LblReplayGain->setBuddy(CboReplayGain);

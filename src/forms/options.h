@@ -38,6 +38,9 @@ public:
     QLabel *lblReplayGain() const { return LblReplayGain; }
     QComboBox *cboReplayGain() const { return CboReplayGain; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void createControls();
     void fitHint();

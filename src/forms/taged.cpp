@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QStyleOptionMenuItem>
 
 namespace tw {
 
@@ -23,16 +24,16 @@ struct MenuRow {
 };
 
 const MenuRow kOptRows[] = {
-    {"OptReScan", "新的位置...", "opt"},
+    {"OptReScan", QT_TRANSLATE_NOOP("tw::TagEd", "新的位置..."), "opt"},
     {"bb", "-", "opt"},
     {"MnuWallPap", nullptr, "opt"},
     {"MnuSwitch", nullptr, "opt"},
     {"ykhk", "-", "opt"},
-    {"OPtBrowse", "浏览...", "opt"},
-    {"MnuAlbumSel", "目录浏览", "opt"},
+    {"OPtBrowse", QT_TRANSLATE_NOOP("tw::TagEd", "浏览..."), "opt"},
+    {"MnuAlbumSel", QT_TRANSLATE_NOOP("tw::TagEd", "目录浏览"), "opt"},
     {"aa", "-", "opt"},
-    {"a5", "播放控制", "opt", true},
-    {"asd", "音量 (0-9)", "a5", true},
+    {"a5", QT_TRANSLATE_NOOP("tw::TagEd", "播放控制"), "opt", true},
+    {"asd", QT_TRANSLATE_NOOP("tw::TagEd", "音量 (0-9)"), "a5", true},
     {"MnuIncVol", nullptr, "asd"},
     {"MnuDecVol", nullptr, "asd"},
     {"ght", "-", "a5"},
@@ -52,20 +53,33 @@ const MenuRow kOptRows[] = {
     {"MnuFF", nullptr, "a5"},
     {"MnuFR", nullptr, "a5"},
     {"fdyj", "-", "opt"},
-    {"MnuRegSetup", "选项...", "opt"},
+    {"MnuRegSetup", QT_TRANSLATE_NOOP("tw::TagEd", "选项..."), "opt"},
     {"aaa", "-", "opt"},
-    {"OptAbout", "关于", "opt"},
-    {"OptExit", "退出", "opt"},
-    {"optRandz", "随机模式..", "MnuRandom", true},
-    {"OptCurrant", "当前目录/文件夹", "optRandz"},
-    {"OptCollection", "所有目录集", "optRandz"},
+    {"OptAbout", QT_TRANSLATE_NOOP("tw::TagEd", "关于"), "opt"},
+    {"OptExit", QT_TRANSLATE_NOOP("tw::TagEd", "退出"), "opt"},
+    {"optRandz", QT_TRANSLATE_NOOP("tw::TagEd", "随机模式.."), "MnuRandom", true},
+    {"OptCurrant", QT_TRANSLATE_NOOP("tw::TagEd", "当前目录/文件夹"), "optRandz"},
+    {"OptCollection", QT_TRANSLATE_NOOP("tw::TagEd", "所有目录集"), "optRandz"},
+};
+
+// The shortcut column names a command's key as its tool tip does ("Num +"),
+// not as the toolkit writes a keypad key ("Num++").
+class CommandMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        const qsizetype tab = option->text.indexOf(u'\t');
+        if (const CommandRow *row = commandOfMenuItem(action->objectName()); row && tab >= 0)
+            option->text = option->text.left(tab + 1) + keyText(*row);
+    }
 };
 
 // Menu captions must not turn "&" into a shortcut mark.
-QString menuText(const char *caption)
-{
-    return QString::fromUtf8(caption).replace(QLatin1Char('&'), QLatin1String("&&"));
-}
+QString menuText(QString caption) { return caption.replace(QLatin1Char('&'), QLatin1String("&&")); }
 
 } // namespace
 
@@ -74,17 +88,17 @@ QString menuText(const char *caption)
 TagEd::TagEd(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TagEd"));
-    setWindowTitle(QStringLiteral("Tag 编辑器"));
+    setWindowTitle(tr("Tag 编辑器"));
     setAttribute(Qt::WA_DontShowOnScreen);
 
     auto makeMenu = [this](const char *name, const char *caption) {
-        auto *m = new QMenu(menuText(caption), this);
+        auto *m = new CommandMenu(menuText(tr(caption)), this);
         m->setObjectName(QLatin1String(name));
         m->menuAction()->setObjectName(QLatin1String(name));
         return m;
     };
-    opt_ = makeMenu("opt", "选项...");
-    random_ = makeMenu("MnuRandom", "随机");
+    opt_ = makeMenu("opt", QT_TR_NOOP("选项..."));
+    random_ = makeMenu("MnuRandom", QT_TR_NOOP("随机"));
 
     for (const MenuRow &row : kOptRows) {
         QMenu *parentMenu = menu(QLatin1String(row.parent));
@@ -99,13 +113,13 @@ TagEd::TagEd(QWidget *parent) : QWidget(parent, Qt::Window)
             // The key shows as the item's shortcut. It is only shown: a
             // pop-up menu's shortcuts are not taken while it is closed, and
             // the windows pass every key to the command anyway.
-            QAction *a = parentMenu->addAction(menuText(command->menuCaption));
+            QAction *a = parentMenu->addAction(menuText(commandText(command->menuCaption)));
             a->setObjectName(QLatin1String(row.name));
             a->setShortcut(shortcutOf(*command));
             a->setShortcutContext(Qt::WidgetShortcut);
             a->setShortcutVisibleInContextMenu(true);
         } else {
-            QAction *a = parentMenu->addAction(menuText(row.caption));
+            QAction *a = parentMenu->addAction(menuText(tr(row.caption)));
             a->setObjectName(QLatin1String(row.name));
         }
     }

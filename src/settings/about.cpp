@@ -3,6 +3,7 @@
 #include "base/playerstate.h"
 #include "platform/paths.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -19,17 +20,19 @@ namespace tw {
 namespace {
 
 const char *const kAuthor = "The Tunewell developers";
-const char *const kStudio = "Tunewell 项目";
+const char *const kStudio = QT_TRANSLATE_NOOP("About", "Tunewell 项目");
 // Signs the note, after its blanks: short enough to stay on that line.
-const char *const kSignature = "Tunewell 开发者";
+const char *const kSignature = QT_TRANSLATE_NOOP("About", "Tunewell 开发者");
+
+QString text(const char *source) { return QCoreApplication::translate("About", source); }
 
 QString composeNote()
 {
     const QString author = QString::fromUtf8(kAuthor);
-    return QStringLiteral("本汉化版由 %1 (%2) 制作，谢谢使用！欢迎访问网站，了解我们的其他作品。")
-               .arg(QString::fromUtf8(kStudio), author)
-           + u'\n' + QStringLiteral("如你在使用中有任意建议或意见,请致信给:") + u'\n' + QString(35, u' ')
-           + QString::fromUtf8(kSignature);
+    return text(QT_TRANSLATE_NOOP("About", "本汉化版由 %1 (%2) 制作，谢谢使用！欢迎访问网站，了解我们的其他作品。"))
+               .arg(text(kStudio), author)
+           + u'\n' + text(QT_TRANSLATE_NOOP("About", "如你在使用中有任意建议或意见,请致信给:")) + u'\n'
+           + QString(35, u' ') + text(kSignature);
 }
 
 } // namespace
@@ -65,10 +68,11 @@ AboutTexts AboutLoad(PlayerState &st, const QString &programDir)
     st.AboutOpen = true;
     AboutTexts t;
     t.product = QStringLiteral("Tunewell");
-    t.version = QStringLiteral("V%1 汉化版").arg(aboutVersion());
-    t.author = QStringLiteral("作者:") + QString::fromUtf8(kAuthor);
-    t.webLine = QStringLiteral("欢迎访问网站:") + QDir::toNativeSeparators(readmeLocation(programDir));
-    t.mailLine = QStringLiteral("电子信箱：") + aboutContact();
+    t.version = text(QT_TRANSLATE_NOOP("About", "V%1 汉化版")).arg(aboutVersion());
+    t.author = text(QT_TRANSLATE_NOOP("About", "作者:")) + QString::fromUtf8(kAuthor);
+    t.webLine =
+        text(QT_TRANSLATE_NOOP("About", "欢迎访问网站:")) + QDir::toNativeSeparators(readmeLocation(programDir));
+    t.mailLine = text(QT_TRANSLATE_NOOP("About", "电子信箱：")) + aboutContact();
     t.note = composeNote();
     return t;
 }

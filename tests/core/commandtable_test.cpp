@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace tw;
@@ -24,6 +25,28 @@ QString readmeKeyTable()
     for (const KeyHelpLine &line : keyHelp())
         table += QStringLiteral("| `%1` | %2 |\n").arg(line.keys, line.help);
     return table;
+}
+
+// The bold words of a man page's line (".B word" or ".BR bold roman bold
+// ..."), quotes and escapes gone; none for other lines.
+QStringList boldWords(const QString &line)
+{
+    QStringList args;
+    const bool alternating = line.startsWith(QLatin1String(".BR "));
+    if (!alternating && !line.startsWith(QLatin1String(".B ")))
+        return {};
+    static const QRegularExpression arg(QStringLiteral(R"re("([^"]*)"|(\S+))re"));
+    for (auto it = arg.globalMatch(line.mid(line.indexOf(u' ') + 1)); it.hasNext();) {
+        const auto m = it.next();
+        args << (m.captured(1).isNull() ? m.captured(2) : m.captured(1))
+                    .replace(QLatin1String("\\-"), QLatin1String("-"));
+    }
+    if (!alternating)
+        return args.join(u' ').split(QStringLiteral(", "));
+    QStringList bold;
+    for (qsizetype i = 0; i < args.size(); i += 2)
+        bold << args[i];
+    return bold;
 }
 
 } // namespace
@@ -121,4 +144,30 @@ TEST(CommandTable, ReadmeHasTheKeyTable)
     const QString text = QString::fromUtf8(readme.readAll());
     EXPECT_TRUE(text.contains(readmeKeyTable())) << "README.md's key table should read:\n"
                                                  << readmeKeyTable().toStdString();
+}
+
+// The man page keeps its own words on the keys: each key of the help (the
+// ends of a run such as "0..9") heads an entry of its KEYS section, and each
+// key that heads one is a key of the table.
+TEST(CommandTable, ManPageNamesEveryKey)
+{
+    QFile man(QStringLiteral(TW_SOURCE_DIR "/data/man/tunewell.1"));
+    ASSERT_TRUE(man.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(man.readAll()).split(u'\n');
+    QStringList headed; // the bold words of the line after each .TP
+    const qsizetype from = lines.indexOf(QStringLiteral(".SH KEYS"));
+    ASSERT_GE(from, 0);
+    for (qsizetype i = from + 1; i + 1 < lines.size() && !lines[i].startsWith(QLatin1String(".SH")); ++i)
+        if (lines[i] == QLatin1String(".TP"))
+            headed << boldWords(lines[i + 1]);
+
+    QSet<QString> keys;
+    for (const CommandRow &row : commandTable())
+        keys.insert(keyText(row));
+    for (const KeyHelpLine &line : keyHelp())
+        for (const QString &key : line.keys.split(QRegularExpression(QStringLiteral(", |\\.\\.(?=.)"))))
+            EXPECT_TRUE(headed.contains(key)) << "the man page's KEYS have no entry for " << key.toStdString();
+    for (const QString &word : headed)
+        EXPECT_TRUE(keys.contains(word)) << "the man page's KEYS name " << word.toStdString()
+                                         << ", which is no key of the table";
 }

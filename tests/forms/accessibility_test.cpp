@@ -2,6 +2,7 @@
 // toolkit's own accessibility interfaces, on the X server.
 #include "base/commandtable.h"
 #include "base/displaytext.h"
+#include "base/language.h"
 #include "forms/abrowse.h"
 #include "forms/minibar.h"
 #include "forms/taged.h"
@@ -71,7 +72,9 @@ TEST_F(Accessibility, ButtonsAreNamedPushButtons)
             ++named;
         }
         if (row.miniButton) {
-            expectButton(bar.button(*row.miniButton), QString::fromUtf8(row.accessibleName));
+            // A button with a tip of its own is named by what it does there: "恢复".
+            expectButton(bar.button(*row.miniButton),
+                         QString::fromUtf8(row.miniToolTip ? row.miniToolTip : row.accessibleName));
             ++named;
         }
     }
@@ -92,6 +95,14 @@ TEST_F(Accessibility, ButtonsAreNamedPushButtons)
     expectButton(loader->hotSpot(HsAlbum(1)), "/second");
     // An album button without an album is there to no one.
     EXPECT_TRUE(of(loader->hotSpot(HsAlbum(2)))->state().invisible);
+    EXPECT_EQ(name(bar.button(MiniButton::MbRest)), "恢复");
+
+    // In the language of the moment.
+    const Translators english(Language::English);
+    FrmMiniBar englishBar(*app, *loader, *loader->menus()->opt());
+    for (const auto &[button, name] : {std::pair{MiniButton::MbRest, "Restore"}, std::pair{MiniButton::MbPlay, "Play"},
+                                       std::pair{MiniButton::MbExit, "Exit"}})
+        expectButton(englishBar.button(button), QString::fromUtf8(name));
 }
 
 // The press action is a click: the command runs once, and the play button

@@ -433,6 +433,21 @@ TEST_F(OptionsTest, CloseButtonAndOneDialogAtATime)
     EXPECT_TRUE(registryFile().isEmpty());
 }
 
+// The control that has the keyboard focus when the dialog opens shows it
+// at once: it looks otherwise than when the focus is elsewhere.
+TEST_F(OptionsTest, TheFocusedControlShowsItsFocus)
+{
+    Options *d = open();
+    ASSERT_TRUE(d);
+    d->activateWindow();
+    ASSERT_TRUE(test::waitFor([&] { return d->isActiveWindow() && d->focusWidget(); }, 5000)) << "no focus";
+    QWidget *focused = d->focusWidget();
+    ASSERT_TRUE(focused->hasFocus());
+    const QImage withFocus = focused->grab().toImage();
+    focused->clearFocus();
+    EXPECT_NE(focused->grab().toImage(), withFocus) << focused->objectName().toStdString();
+}
+
 TEST_F(OptionsTest, RefusedOffAFixedDisk)
 {
     if (!QDir("/dev/shm").exists())

@@ -288,9 +288,10 @@ QStringList visibleWindows(QProcess &p)
 }
 
 // Right-clicks the main window's background and chooses "选项...", the
-// third item from the bottom of the menu (above "关于" and "退出").
+// third item from the bottom of the menu (above "关于" and "退出"), or the
+// item that many Up presses from the bottom.
 // Answers the menu's window, which is gone afterwards.
-QString chooseOptions(QProcess &p, QPoint windowPos)
+QString chooseOptions(QProcess &p, QPoint windowPos, int upPresses = 3)
 {
     const QStringList before = visibleWindows(p);
     run("xdotool",
@@ -305,7 +306,7 @@ QString chooseOptions(QProcess &p, QPoint windowPos)
         },
         5000);
     if (!menu.isEmpty())
-        tw::test::typeInto(menu, {"Up", "Up", "Up", "Return"});
+        tw::test::typeInto(menu, QStringList(upPresses, QStringLiteral("Up")) << QStringLiteral("Return"));
     return menu;
 }
 
@@ -337,6 +338,46 @@ TEST_F(Program, RemembersThePositionChosenInTheOptions)
     const QString again = windowNamed("^01$");
     ASSERT_FALSE(again.isEmpty());
     EXPECT_EQ(windowPos(again), QPoint(240, 130));
+}
+
+// The language follows the locale: the About box's and the options
+// dialog's captions in a Chinese and in an English one.
+TEST_F(Program, CaptionsInTheLanguageOfTheLocale)
+{
+    music.addAlbum("album", 1);
+    const struct {
+        const char *lang, *about, *options;
+    } rows[] = {
+        {"zh_CN.UTF-8", "关于", "选项设置"},
+        {"en_US.UTF-8", "About Tunewell", "Options"},
+    };
+    // By the title in UTF-8: under a locale that is not generated here the
+    // old title property carries no Chinese that xdotool could match.
+    const auto titled = [&](const QString &caption) {
+        return tw::test::waitFor(
+            [&] {
+                for (const QString &w : visibleWindows(first))
+                    if (run("xprop", {"-id", w, "_NET_WM_NAME"}).endsWith(" = \"" + caption + '"'))
+                        return true;
+                return false;
+            },
+            5000);
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.lang);
+        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "TUNEWELL_LANG"})
+            env.remove(name);
+        env.insert("LANG", r.lang);
+        // A run for each: the first box may stand where the menu is opened.
+        for (const auto &[upPresses, caption] : {std::pair{2, r.about}, std::pair{3, r.options}}) {
+            start(first, music.root());
+            const QString id = windowNamed("^01$");
+            ASSERT_FALSE(id.isEmpty());
+            ASSERT_FALSE(chooseOptions(first, windowPos(id), upPresses).isEmpty()) << "no menu";
+            EXPECT_TRUE(titled(QString::fromUtf8(caption))) << "no window titled " << caption;
+            endWith(SIGTERM);
+        }
+    }
 }
 
 TEST_F(Program, OptionsRefusedOnARamDisk)

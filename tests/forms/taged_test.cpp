@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 namespace tw {
 namespace {
@@ -112,6 +114,33 @@ TEST(TagEd, WallpaperItemCarriesTheCheckMark)
     EXPECT_FALSE(wallpaper->isChecked());
     wallpaper->setChecked(true);
     EXPECT_TRUE(tagEd.action("MnuWallPap")->isChecked());
+}
+
+// The texts a menu has its style draw for its items.
+class RecordingStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option); item && element == CE_MenuItem)
+            drawn << item->text;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable QStringList drawn;
+};
+
+TEST(TagEd, ShortcutColumnNamesTheKeysAsTheToolTipsDo)
+{
+    app();
+    RecordingStyle style;
+    TagEd tagEd;
+    QMenu *playback = tagEd.menu("a5");
+    ASSERT_NE(playback, nullptr);
+    playback->setStyle(&style);
+    playback->grab();
+    for (const char *item : {"Num + 跳过5秒钟\tNum +", "Num - 退回5秒钟\tNum -", "X 以2倍速度播放\tX"})
+        EXPECT_TRUE(style.drawn.contains(QString::fromUtf8(item)))
+            << item << " not among " << style.drawn.join(" | ").toStdString();
 }
 
 } // namespace
