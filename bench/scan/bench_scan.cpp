@@ -1,16 +1,19 @@
 // The collection scan against `find ROOT -iname '*.mp3'` on the same tree,
-// both warm, at 2,000 and 20,000 albums of one real MP3 file each (hard
-// links of one file made with lame). Pairs are interleaved. Targets:
-//   - scan / find at 20,000 albums: median ratio at most 0.6;
+// both warm, at 2,000, 20,000 and 100,000 albums of one real MP3 file each
+// (hard links of files made with lame). Pairs are interleaved. Targets:
+//   - scan / find at 20,000 albums: median ratio at most 0.6; at 100,000
+//     (110,001 folders) at most 0.7;
 //   - growth from 2,000 to 20,000 albums no worse than find's (find's time
 //     without its process start, which is the same at both sizes and would
 //     make its growth look flatter than its walk's);
 //   - the longest stretch without letting window events run during a scan
-//     of 20,000 albums below 16 ms.
-// TW_BENCH_PAIRS sets the number of pairs at 20,000 albums (default 7);
-// 2,000 albums, quick and noisy, get three times as many.
+//     of 20,000 and of 100,000 albums below 16 ms (the scan's own share;
+//     bench_large times the real window's freezes).
+// TW_BENCH_PAIRS sets the number of pairs at 20,000 and 100,000 albums
+// (default 7); 2,000 albums, quick and noisy, get three times as many.
 #include "albums/scan.h"
 #include "base/app.h"
+#include "common/collection.h"
 #include "common/pairs.h"
 #include "platform/mediaplayer.h"
 #include "support/fakedisplay.h"
@@ -41,20 +44,6 @@ public:
     qint64 last = 0, longestGapNs = 0;
 };
 
-bool makeCollection(const QString &root, int albums, const QString &mp3)
-{
-    const QByteArray source = QFile::encodeName(mp3);
-    for (int a = 0; a < albums; ++a) {
-        const QString album = QStringLiteral("%1/artist%2/album%3").arg(root).arg(a / 10, 4, 10, QChar('0')).arg(a);
-        if (!QDir().mkpath(album))
-            return false;
-        // Hard links of one real file: real MP3 content at no disk cost.
-        if (::link(source.constData(), QFile::encodeName(album + "/01 track.mp3").constData()) != 0)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -79,7 +68,7 @@ int main(int argc, char **argv)
         std::vector<double> gaps;
         std::vector<double> findStarts; // find on an empty folder: its process start
     };
-    std::vector<Sizes> sizes{{2000, {}, {}, {}}, {20000, {}, {}, {}}};
+    std::vector<Sizes> sizes{{2000, {}, {}, {}}, {20000, {}, {}, {}}, {100000, {}, {}, {}}};
     const QString empty = tmp.filePath(QStringLiteral("empty"));
     QDir().mkpath(empty);
     const auto timeFind = [](const QString &where, int lines) {
@@ -94,7 +83,7 @@ int main(int argc, char **argv)
     };
     for (Sizes &s : sizes) {
         const QString root = tmp.filePath(QStringLiteral("c%1").arg(s.albums));
-        if (!makeCollection(root, s.albums, mp3)) {
+        if (!tw::bench::makeCollection(root, s.albums, mp3)) {
             std::fprintf(stderr, "bench_scan: could not make the collection\n");
             return 2;
         }
@@ -144,5 +133,11 @@ int main(int argc, char **argv)
     ok = tw::bench::reportValue("longest stretch without window events, 20000 albums", "ms", sizes[1].gaps, 16.0) && ok;
     tw::bench::reportInfo("scan / find ratio, 2000 albums (no target)", "", small.ratio);
     ok = tw::bench::report("scan / find, 20000 albums, warm", "ms", large, 0.6) && ok;
+    const tw::bench::Ratios &huge = sizes[2].pairs;
+    tw::bench::reportInfo("scan, 100000 albums", "ms", huge.a);
+    tw::bench::reportInfo("find, 100000 albums", "ms", huge.b);
+    ok = tw::bench::reportValue("longest stretch without window events, 100000 albums", "ms", sizes[2].gaps, 16.0)
+         && ok;
+    ok = tw::bench::report("scan / find, 100000 albums (110001 folders), warm", "ms", huge, 0.7) && ok;
     return tw::bench::verdict(ok);
 }

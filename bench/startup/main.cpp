@@ -1,11 +1,12 @@
 // bench_startup: run under scripts/test-env (X server, null sink tw_null).
 //
 // From launch to the window on the screen and from launch to the first
-// sound at the sink, for the real program started on collections of 2,000
-// and 20,000 albums (one real MP3 each), against the shortest shell road to
-// a sound: `find ROOT -iname '*.mp3' | head -1 | xargs mpg123`. Pairs are
-// interleaved. Targets (median ratio of first sound): at most 2x at 2,000
-// albums and 4x at 20,000.
+// sound at the sink, for the real program started on collections of 2,000,
+// 20,000 and 100,000 albums (one real MP3 each), against the shortest shell
+// road to a sound: `find ROOT -iname '*.mp3' | head -1 | xargs mpg123`.
+// Pairs are interleaved. Targets (median ratio of first sound): at most
+// 1.5x at 2,000 and 20,000 albums, 2x at 100,000.
+#include "common/collection.h"
 #include "common/pairs.h"
 #include "support/mp3gen.h"
 
@@ -169,19 +170,6 @@ Launch launch(Monitor &mon, WindowWatch *watch, const QString &program, const QS
     return r;
 }
 
-bool makeCollection(const QString &root, int albums, const QString &mp3)
-{
-    for (int a = 0; a < albums; ++a) {
-        const QString album = QStringLiteral("%1/artist%2/album%3").arg(root).arg(a / 10, 4, 10, QChar('0')).arg(a);
-        if (!QDir().mkpath(album))
-            return false;
-        // Links of one real file: real MP3 content at no disk cost.
-        if (!QFile::link(mp3, album + "/01 track.mp3") && !QFile::copy(mp3, album + "/01 track.mp3"))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -209,9 +197,9 @@ int main(int argc, char **argv)
     }
 
     bool ok = true;
-    for (const int albums : {2000, 20000}) {
+    for (const int albums : {2000, 20000, 100000}) {
         const QString root = tmp.filePath(QStringLiteral("c%1").arg(albums));
-        if (!makeCollection(root, albums, mp3)) {
+        if (!tw::bench::makeCollection(root, albums, mp3)) {
             std::fprintf(stderr, "bench_startup: could not make the collection\n");
             return 1;
         }
@@ -230,7 +218,7 @@ int main(int argc, char **argv)
                 return launch(mon, nullptr, "sh", {"-c", shell}).sound * 1000;
             });
         std::fflush(stdout);
-        const double target = albums == 2000 ? 2.0 : 4.0;
+        const double target = albums < 100000 ? 1.5 : 2.0;
         tw::bench::reportInfo(QStringLiteral("launch -> window, %1 albums").arg(albums).toStdString(), "ms", windows);
         ok = tw::bench::report(QStringLiteral("launch -> first sound, %1 albums, tunewell vs find|head|mpg123")
                                    .arg(albums)

@@ -1,17 +1,20 @@
-// bench_memory: run under scripts/test-env (X server, sound server).
+// bench_large: run under scripts/test-env (X server, sound server).
 //
 // The player's real main window on a collection of 100,000 albums (110,001
-// folders, one real MP3 each: hard links of two files made with lame): the
-// scan, the first album playing on the sound server, then the album browser
-// opened and closed several times. Figures and targets:
+// folders, one real MP3 each): the scan, the first album playing on the
+// sound server, then the album browser opened and closed several times.
+// Figures and targets:
+//   - the window's longest freeze during the scan, its end included, and
+//     for an opening and a closing of the browser: below 16 ms;
 //   - resident memory after the scan, playing: at most 40 MB;
-//   - resident memory with the browser open: at most 50 MB;
-//   - the window's freeze for an opening and for a closing: below 16 ms.
-// Memory has no reference to pair with; each opening is one sample.
+//   - resident memory with the browser open: at most 50 MB.
+// None of these has a reference to pair with: each scan and each opening is
+// one sample (TW_BENCH_PAIRS of them).
 #include "albums/browser.h"
 #include "albums/firstalbum.h"
 #include "albums/scan.h"
 #include "base/app.h"
+#include "common/collection.h"
 #include "common/pairs.h"
 #include "core/events.h"
 #include "forms/loader.h"
@@ -19,19 +22,19 @@
 #include "support/mp3gen.h"
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kAlbums = 100000;
-constexpr int kLinksPerFile = 60000; // below the file systems' link limits
 
 double residentMb()
 {
@@ -44,24 +47,34 @@ double residentMb()
     return -1;
 }
 
-// Ten albums to an artist: 10,000 artist folders, 100,000 album folders.
-bool makeCollection(const QByteArray &root, const QList<QByteArray> &sources)
-{
-    if (::mkdir(root.constData(), 0755) != 0)
-        return false;
-    for (int a = 0; a < kAlbums; ++a) {
-        const QByteArray artist = root + "/artist" + QByteArray::number(a / 10).rightJustified(5, '0');
-        if (a % 10 == 0 && ::mkdir(artist.constData(), 0755) != 0)
-            return false;
-        const QByteArray album = artist + "/album" + QByteArray::number(a);
-        if (::mkdir(album.constData(), 0755) != 0)
-            return false;
-        const QByteArray &source = sources.at(a / kLinksPerFile);
-        if (::link(source.constData(), (album + "/01 track.mp3").constData()) != 0)
-            return false;
+// The longest time the window's thread went without running its events:
+// a 1 ms timer's longest interval while it is on.
+class FreezeWatch : public QObject {
+public:
+    void start()
+    {
+        longestNs_ = 0;
+        clock_.start();
+        timer_.start(1, this);
     }
-    return true;
-}
+    double stop()
+    {
+        timer_.stop();
+        return longestNs_ / 1e6;
+    }
+
+protected:
+    void timerEvent(QTimerEvent *) override
+    {
+        longestNs_ = std::max(longestNs_, clock_.nsecsElapsed());
+        clock_.restart();
+    }
+
+private:
+    QBasicTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longestNs_ = 0;
+};
 
 void runFor(int ms)
 {
@@ -76,25 +89,21 @@ void runFor(int ms)
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "bench_memory: run it under scripts/test-env (X server, sound server)\n");
+        std::fprintf(stderr, "bench_large: run it under scripts/test-env (X server, sound server)\n");
         return 2;
     }
     QApplication qapp(argc, argv);
     const int openings =
         qEnvironmentVariableIntValue("TW_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_PAIRS") : 9;
     QTemporaryDir tmp;
-    QList<QByteArray> sources;
-    for (int i = 0; i * kLinksPerFile < kAlbums; ++i) {
-        const QString mp3 = tmp.filePath(QStringLiteral("tone%1.mp3").arg(i));
-        if (!tw::test::makeTone(mp3, tw::test::cbr128(30.0))) {
-            std::fprintf(stderr, "bench_memory: sox or lame failed\n");
-            return 2;
-        }
-        sources << QFile::encodeName(mp3);
+    const QString mp3 = tmp.filePath(QStringLiteral("tone.mp3"));
+    if (!tw::test::makeTone(mp3, tw::test::cbr128(30.0))) {
+        std::fprintf(stderr, "bench_large: sox or lame failed\n");
+        return 2;
     }
-    const QByteArray root = QFile::encodeName(tmp.filePath(QStringLiteral("music")));
-    if (!makeCollection(root, sources)) {
-        std::fprintf(stderr, "bench_memory: could not make the collection\n");
+    const QString root = tmp.filePath(QStringLiteral("music"));
+    if (!tw::bench::makeCollection(root, kAlbums, mp3)) {
+        std::fprintf(stderr, "bench_large: could not make the collection\n");
         return 2;
     }
 
@@ -103,16 +112,28 @@ int main(int argc, char **argv)
     tw::App app(loader, player);
     loader.attach(app);
     tw::ConnectPlayerEvents(app, *loader.timer());
+    loader.timer()->stop(); // ticks once there is a collection, as at start-up
     loader.move(100, 100);
     loader.show();
     runFor(300);
 
-    tw::ScanCollection(app, QFile::decodeName(root));
-    tw::BuildAlbumNames(app);
+    const double beforeScan = residentMb();
+    // The first scan warms the caches; each later one is a sample.
+    FreezeWatch freeze;
+    std::vector<double> scanFreeze;
+    for (int i = 0; i <= std::max(1, openings / 3); ++i) {
+        freeze.start();
+        tw::ScanCollection(app, root);
+        tw::BuildAlbumNames(app);
+        const double longest = freeze.stop();
+        if (i > 0)
+            scanFreeze.push_back(longest);
+    }
     tw::startFirstAlbum(app);
+    loader.timer()->start();
     runFor(1500);
     if (app.st.List1.size() != kAlbums || player.PlayState() != tw::MediaPlayer::Playing) {
-        std::fprintf(stderr, "bench_memory: %lld albums found, player %s\n", qlonglong(app.st.List1.size()),
+        std::fprintf(stderr, "bench_large: %lld albums found, player %s\n", qlonglong(app.st.List1.size()),
                      player.PlayState() == tw::MediaPlayer::Playing ? "playing" : "not playing");
         return 2;
     }
@@ -143,8 +164,10 @@ int main(int argc, char **argv)
     player.Stop();
 
     bool ok = true;
+    ok = tw::bench::reportValue("longest window freeze during a 100000-album scan", "ms", scanFreeze, 16.0) && ok;
     ok = tw::bench::reportValue("album browser opening at 100000 albums, until shown", "ms", open, 16.0) && ok;
     ok = tw::bench::reportValue("album browser closing at 100000 albums", "ms", close, 16.0) && ok;
+    std::printf("resident memory with the window shown, before the scan: %.1f MB\n", beforeScan);
     const bool scanOk = afterScan > 0 && afterScan <= 40.0;
     std::printf("resident memory after the 100000-album scan, playing: %.1f MB (target <= 40 MB): %s\n", afterScan,
                 scanOk ? "ok" : "MISSED");
