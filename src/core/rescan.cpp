@@ -4,7 +4,6 @@
 #include "albums/rescandialog.h"
 #include "albums/scan.h"
 #include "albums/stepping.h"
-#include "albums/trackload.h"
 #include "base/app.h"
 #include "base/commands.h"
 #include "core/keypress.h"
@@ -42,27 +41,15 @@ void reScanTo(App &app, const QString &folder)
 
     app.Mplay.Stop();
     // Each mode off with its normal face; a mode already off stays so.
-    if (st.IntroOn)
+    if (app.modes.IntroOn())
         KeyPress(app, Cmd::Intro);
     LeaveRandom(app);
-    if (st.RepeatOn)
+    if (app.modes.RepeatOn())
         KeyPress(app, Cmd::Repeat);
     if (app.Mplay.Mute())
         KeyPress(app, Cmd::Mute);
     ui.DoEvents();
-
-    if (st.List1.isEmpty()) {
-        // Nothing to play: no track of the old collection stays behind.
-        st.PlayList.clear();
-        st.PlayListIndex = -1;
-        ui.setPlayListFiles({});
-    } else {
-        pointPlayList(app, st.List1.front());
-    }
-    showTrackCounter(app);
-    st.CurAlbum = 0;
-    ui.DoEvents();
-    NewAlbum(app);
+    openAfterRescan(app);
 }
 
 void OPtBrowse(App &app)

@@ -105,8 +105,8 @@ TEST_F(Keys, TogglesFlipTheirFlagAndFace)
         Face face;
         std::function<bool()> on;
     } toggles[] = {
-        {Cmd::Intro, HotSpot::HsIntro, Face::Pintro, [&] { return app->st.IntroOn; }},
-        {Cmd::Repeat, HotSpot::HsRepeat, Face::Prepeat, [&] { return app->st.RepeatOn; }},
+        {Cmd::Intro, HotSpot::HsIntro, Face::Pintro, [&] { return app->modes.IntroOn(); }},
+        {Cmd::Repeat, HotSpot::HsRepeat, Face::Prepeat, [&] { return app->modes.RepeatOn(); }},
         {Cmd::Mute, HotSpot::HsMute, Face::Pmute, [&] { return player.Mute(); }},
     };
     for (const auto &t : toggles) {
@@ -159,7 +159,13 @@ TEST_F(Keys, RepeatsOfAHeldXRedoNothingOtherKeysActAgain)
     ASSERT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing; }, 3000));
     QObject listener;
     int changes = 0;
-    QObject::connect(&app->events, &AppEvents::changed, &listener, [&] { ++changes; });
+    const auto count = [&] { ++changes; };
+    QObject::connect(&app->modes, &PlayModes::modesChanged, &listener, count);
+    QObject::connect(&app->shown, &TrackShown::trackLoaded, &listener, count);
+    QObject::connect(&app->shown, &TrackShown::counterChanged, &listener, count);
+    QObject::connect(&app->events, &AppEvents::coverChanged, &listener, count);
+    QObject::connect(&app->events, &AppEvents::soundChanged, &listener, count);
+    QObject::connect(&app->events, &AppEvents::positionMoved, &listener, count);
     const auto send = [&](QEvent::Type type, Qt::Key key, bool marked, quint64 stamp) {
         QKeyEvent e(type, key, Qt::NoModifier, QString(), marked);
         e.setTimestamp(stamp);
@@ -246,7 +252,7 @@ TEST_F(Keys, KeysWithoutACommandChangeNothing)
         key(k, Qt::KeypadModifier);
     EXPECT_EQ(where(), before);
     EXPECT_EQ(player.Volume(), volume);
-    EXPECT_FALSE(app->st.IntroOn || app->st.RepeatOn || app->st.RandomOn);
+    EXPECT_FALSE(app->modes.IntroOn() || app->modes.RepeatOn() || app->modes.RandomOn());
 }
 
 TEST_F(Keys, StepsShowThePauseButtonReleased)

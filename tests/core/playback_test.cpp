@@ -29,7 +29,7 @@ TEST_F(Playback, IntroEndsEachTrackAfterElevenSeconds)
     music.addLongTrack("a/2.mp3");
     start();
     KeyPress(*app, Cmd::Intro);
-    ASSERT_TRUE(app->st.IntroOn);
+    ASSERT_TRUE(app->modes.IntroOn());
     const struct {
         double position;
         int track;
