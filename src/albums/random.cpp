@@ -71,13 +71,11 @@ void openRandomEntry(App &app)
     OpenAlbum(app, randomEntryAlbum(st.RandomList[st.RandomPos]));
 }
 
-void startCollection(App &app, bool yield)
+void startCollection(App &app)
 {
     app.modes.setRandom(true);
     buildCollectionList(app);
     RandomiseList(app);
-    if (yield)
-        app.ui.DoEvents();
     openRandomEntry(app);
 }
 
@@ -124,7 +122,7 @@ void OptCurrantClick(App &app)
     prepareNextTrack(app);
 }
 
-void OptCollectionClick(App &app) { startCollection(app, false); }
+void OptCollectionClick(App &app) { startCollection(app); }
 
 void RandomCommand(App &app)
 {
@@ -134,7 +132,7 @@ void RandomCommand(App &app)
         LeaveRandom(app);
         return;
     }
-    startCollection(app, true);
+    startCollection(app);
 }
 
 void randomStart(App &app)

@@ -71,6 +71,7 @@ void NewAlbum(App &app)
         st.StartAtLast = false;
     }
     selectTrack(app, track);
+    // The track's play face and labels show before the cover's folders are listed.
     app.ui.DoEvents();
     app.ui.setPointer(Pointer::ArrowHourglass);
     GetPic(app);
@@ -186,7 +187,6 @@ void openAfterRescan(App &app)
     }
     showTrackCounter(app);
     st.CurAlbum = 0;
-    app.ui.DoEvents();
     NewAlbum(app);
 }
 

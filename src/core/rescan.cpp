@@ -29,15 +29,12 @@ void OptReScan(App &app)
 void reScanTo(App &app, const QString &folder)
 {
     PlayerState &st = app.st;
-    Display &ui = app.ui;
 
     pointPlayList(app, folder);
     // A folder gone since it was chosen: the old collection is scanned again.
     const QString root = rootRefusal(folder) == 0 ? folder : st.Dir1;
     ScanCollection(app, root);
-    ui.DoEvents();
     BuildAlbumNames(app);
-    ui.DoEvents();
 
     app.Mplay.Stop();
     // Each mode off with its normal face; a mode already off stays so.
@@ -48,7 +45,6 @@ void reScanTo(App &app, const QString &folder)
         KeyPress(app, Cmd::Repeat);
     if (app.Mplay.Mute())
         KeyPress(app, Cmd::Mute);
-    ui.DoEvents();
     openAfterRescan(app);
 }
 
