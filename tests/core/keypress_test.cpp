@@ -1,8 +1,12 @@
+#include "albums/random.h"
+#include "albums/stepping.h"
 #include "core/keymap.h"
 #include "core/keypress.h"
 #include "support/playerfixture.h"
 
 #include <QKeyEvent>
+
+#include <functional>
 
 using namespace tw;
 
@@ -235,6 +239,41 @@ TEST_F(Keys, FiveSecondSeeksKeepAwayFromTheEnds)
         player.setCurrentPosition(r.before);
         press(r.code);
         EXPECT_NEAR(player.CurrentPosition(), r.after, 0.05) << r.before << " key " << keyCode(r.code);
+    }
+}
+
+// A mode tells its listeners once for each real change and not at all when
+// set to what it is, whoever switches it; the faces follow it either way.
+TEST_F(Keys, ModesAreToldOncePerRealChangeAndTheFacesFollow)
+{
+    music.addAlbum("a", 3);
+    music.addAlbum("b", 2);
+    start();
+    QObject listener;
+    int told = 0;
+    QObject::connect(&app->modes, &PlayModes::modesChanged, &listener, [&] { ++told; });
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        int told;
+        HotSpot spot;
+        Face face;
+        bool lit;
+    } rows[] = {
+        {"intro on", [&] { press(Cmd::Intro); }, 1, HotSpot::HsIntro, Face::Pintro, true},
+        {"intro off", [&] { press(Cmd::Intro); }, 1, HotSpot::HsIntro, Face::Pintro, false},
+        {"random left while off", [&] { LeaveRandom(*app); }, 0, HotSpot::HsRandom, Face::Prandom, false},
+        {"random on", [&] { press(Cmd::RandomCollection); }, 1, HotSpot::HsRandom, Face::Prandom, true},
+        {"a step in random play", [&] { press(Cmd::NextTrack); }, 0, HotSpot::HsRandom, Face::Prandom, true},
+        {"random left by an album click", [&] { HsNextAlbumClick(*app); }, 1, HotSpot::HsRandom, Face::Prandom, false},
+        {"repeat on", [&] { press(Cmd::Repeat); }, 1, HotSpot::HsRepeat, Face::Prepeat, true},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        told = 0;
+        r.act();
+        EXPECT_EQ(told, r.told);
+        EXPECT_TRUE(showsFace(r.spot, r.face, r.lit ? 1 : 0));
     }
 }
 
