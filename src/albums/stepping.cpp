@@ -16,6 +16,7 @@ namespace tw {
 namespace {
 
 int albumCount(const App &app) { return static_cast<int>(app.st.List1.size()); }
+
 } // namespace
 
 int wrapNext(int i, int count) { return i + 1 >= count ? 0 : i + 1; }
