@@ -89,7 +89,6 @@ void albumBrowserClick(App &app, int index)
         return;
     app.ui.setBrowserSelection(index);
     app.ui.hideAlbumBrowser();
-    app.ui.DoEvents();
     if (index == app.st.CurAlbum || index < 0 || index >= app.st.List1.size())
         return;
     LeaveRandom(app);

@@ -98,7 +98,7 @@ void showBuiltInDisc(App &app)
     app.ui.clearCover();
     if (!app.st.CoverFile.isEmpty()) {
         app.st.CoverFile.clear();
-        app.notifyChanged();
+        emit app.events.coverChanged();
     }
 }
 
@@ -129,7 +129,7 @@ void coverLoaded(App &app, quint64 request, const FoundCover &found)
         st.AlbumWallpaper = found.file.isEmpty() ? st.SavedWallpaper : found.file;
         if (st.CoverFile != found.file) {
             st.CoverFile = found.file;
-            app.notifyChanged();
+            emit app.events.coverChanged();
         }
     }
     ChangeWallpaper(app, st.AlbumWallpaper);

@@ -9,15 +9,14 @@ namespace tw {
 void startFirstAlbum(App &app)
 {
     PlayerState &st = app.st;
-    if (st.RandomOn && st.List1.size() >= 2) {
+    if (app.modes.RandomOn() && st.List1.size() >= 2) {
         randomStart(app);
         return;
     }
     if (st.List1.isEmpty())
         return; // the scan's message says the location holds no MP3 files
-    st.RandomOn = false;
-    st.CurAlbum = -1;
-    NextAlbum(app);
+    app.modes.setRandom(false);
+    openFromStart(app);
 }
 
 } // namespace tw

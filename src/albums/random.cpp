@@ -37,17 +37,12 @@ void RandomiseList(App &app)
     app.st.RandomPos = 0;
 }
 
-void RandomOFF(App &app) { app.ui.ShowFace(HotSpot::HsRandom, Face::Prandom, 0); }
-
 void LeaveRandom(App &app)
 {
     PlayerState &st = app.st;
-    st.RandomOn = false;
-    app.notifyChanged();
-    RandomOFF(app);
+    app.modes.setRandom(false);
     showTrackCounter(app);
     st.RandomList.clear();
-    prepareNextTrack(app);
 }
 
 void buildCollectionList(App &app)
@@ -64,40 +59,47 @@ void buildCollectionList(App &app)
 
 namespace {
 
-void showRandomLit(App &app) { app.ui.ShowFace(HotSpot::HsRandom, Face::Prandom, 1); }
-
 // Opens the album of the entry at RandomPos; NewAlbum starts its track.
 void openRandomEntry(App &app)
 {
     PlayerState &st = app.st;
     if (st.RandomList.isEmpty()) {
         LeaveRandom(app); // nothing to shuffle: the folders have gone
+        prepareNextTrack(app);
         return;
     }
     OpenAlbum(app, randomEntryAlbum(st.RandomList[st.RandomPos]));
 }
 
-void startCollection(App &app, bool yield)
+void startCollection(App &app)
 {
-    app.st.RandomOn = true;
+    app.modes.setRandom(true);
     buildCollectionList(app);
     RandomiseList(app);
-    showRandomLit(app);
-    if (yield)
-        app.ui.DoEvents();
     openRandomEntry(app);
 }
 
 } // namespace
 
-void askRandomAtStart(App &app) { app.st.RandomOn = true; }
+void askRandomAtStart(App &app) { app.modes.setRandom(true); }
+
+void stepRandom(App &app, bool forward)
+{
+    PlayerState &st = app.st;
+    if (st.RandomList.isEmpty())
+        return;
+    const int count = static_cast<int>(st.RandomList.size());
+    st.RandomPos = forward ? wrapNext(st.RandomPos, count) : wrapPrev(st.RandomPos, count);
+    OpenAlbum(app, randomEntryAlbum(st.RandomList[st.RandomPos]));
+}
 
 void HsRandomClick(App &app)
 {
     if (app.st.List1.isEmpty())
         return;
-    if (app.st.RandomOn) {
+    if (app.modes.RandomOn()) {
         LeaveRandom(app);
+        prepareNextTrack(app); // no track loads after it
         return;
     }
     app.ui.popupRandomMenu();
@@ -111,35 +113,32 @@ void OptCurrantClick(App &app)
     PlayerState &st = app.st;
     if (st.CurAlbum < 0 || st.CurAlbum > kMaxRandomIndex)
         return;
-    st.RandomOn = true;
-    app.notifyChanged();
+    app.modes.setRandom(true);
     st.RandomList.clear();
     const int tracks = qMin(static_cast<int>(st.PlayList.size()), kMaxRandomIndex + 1);
     for (int t = 0; t < tracks; ++t)
         st.RandomList << randomEntry(st.CurAlbum, t);
     RandomiseList(app);
-    showRandomLit(app);
     prepareNextTrack(app);
 }
 
-void OptCollectionClick(App &app) { startCollection(app, false); }
+void OptCollectionClick(App &app) { startCollection(app); }
 
 void RandomCommand(App &app)
 {
     if (app.st.List1.isEmpty())
         return;
-    if (app.st.RandomOn) {
+    if (app.modes.RandomOn()) {
         LeaveRandom(app);
         return;
     }
-    startCollection(app, true);
+    startCollection(app);
 }
 
 void randomStart(App &app)
 {
     buildCollectionList(app);
     RandomiseList(app);
-    showRandomLit(app);
     openRandomEntry(app);
 }
 

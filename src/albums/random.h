@@ -15,7 +15,8 @@ int randomEntryAlbum(const QString &entry);
 int randomEntryTrack(const QString &entry);
 
 void RandomiseList(App &app);
-void RandomOFF(App &app);
+// Random play off. What follows the current track changes: a caller that
+// loads no track after it prepares it (prepareNextTrack).
 void LeaveRandom(App &app);
 // Every track of every album, in album order.
 void buildCollectionList(App &app);
@@ -32,6 +33,9 @@ void RandomCommand(App &app);
 // The settings file asks for random play: the first album is then chosen
 // by random play once the collection is known.
 void askRandomAtStart(App &app);
+// A track step under random play: the entry after (or before) RandomPos,
+// round the list, opens.
+void stepRandom(App &app, bool forward);
 // Start-up with random play asked for by the settings file.
 void randomStart(App &app);
 

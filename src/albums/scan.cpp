@@ -53,7 +53,7 @@ public:
     }
     void now()
     {
-        app_.ui.DoEvents();
+        app_.ui.DoEvents(); // the walk's yield: paints, and takes an exit
         clock_.restart();
     }
     bool stopped() const { return app_.shuttingDown(); }

@@ -16,10 +16,11 @@ namespace tw {
 namespace {
 
 int albumCount(const App &app) { return static_cast<int>(app.st.List1.size()); }
-int wrapNext(int i, int count) { return i + 1 >= count ? 0 : i + 1; }
-int wrapPrev(int i, int count) { return i - 1 < 0 ? count - 1 : i - 1; }
 
 } // namespace
+
+int wrapNext(int i, int count) { return i + 1 >= count ? 0 : i + 1; }
+int wrapPrev(int i, int count) { return i - 1 < 0 ? count - 1 : i - 1; }
 
 bool pointPlayList(App &app, const QString &folder)
 {
@@ -63,7 +64,7 @@ void NewAlbum(App &app)
         return;
     PaintAlbumButtons(app);
     int track = 0;
-    if (st.RandomOn && st.RandomPos >= 0 && st.RandomPos < st.RandomList.size()) {
+    if (app.modes.RandomOn() && st.RandomPos >= 0 && st.RandomPos < st.RandomList.size()) {
         // A track removed since the list was built: the album's last one plays.
         track = qMin(randomEntryTrack(st.RandomList[st.RandomPos]), count - 1);
     } else if (st.StartAtLast) {
@@ -71,6 +72,7 @@ void NewAlbum(App &app)
         st.StartAtLast = false;
     }
     selectTrack(app, track);
+    // The track's play face and labels show before the cover's folders are listed.
     app.ui.DoEvents();
     app.ui.setPointer(Pointer::ArrowHourglass);
     GetPic(app);
@@ -80,18 +82,13 @@ void NewAlbum(App &app)
 // Repeat, then random play, take a track step over; false when neither is on.
 static bool stepByMode(App &app, bool forward)
 {
-    PlayerState &st = app.st;
-    if (st.RepeatOn) {
+    if (app.modes.RepeatOn()) {
         restartTrack(app);
         return true;
     }
-    if (!st.RandomOn)
+    if (!app.modes.RandomOn())
         return false;
-    if (!st.RandomList.isEmpty()) {
-        const int count = static_cast<int>(st.RandomList.size());
-        st.RandomPos = forward ? wrapNext(st.RandomPos, count) : wrapPrev(st.RandomPos, count);
-        OpenAlbum(app, randomEntryAlbum(st.RandomList[st.RandomPos]));
-    }
+    stepRandom(app, forward);
     return true;
 }
 
@@ -126,9 +123,9 @@ QString nextTrackPath(const App &app)
         const int track = randomTrack >= 0 ? qMin(randomTrack, last) : st.StartAtLast ? last : 0;
         return path(album, files, track);
     };
-    if (st.RepeatOn)
+    if (app.modes.RepeatOn())
         return path(st.CurAlbum, st.PlayList, st.PlayListIndex);
-    if (st.RandomOn) {
+    if (app.modes.RandomOn()) {
         if (st.RandomList.isEmpty())
             return {};
         const QString &entry = st.RandomList[wrapNext(st.RandomPos, static_cast<int>(st.RandomList.size()))];
@@ -139,7 +136,7 @@ QString nextTrackPath(const App &app)
     return path(st.CurAlbum, st.PlayList, st.PlayListIndex < 0 ? 0 : st.PlayListIndex + 1);
 }
 
-void prepareNextTrack(App &app) { app.Mplay.setNextFileName(app.st.IntroOn ? QString() : nextTrackPath(app)); }
+void prepareNextTrack(App &app) { app.Mplay.setNextFileName(app.modes.IntroOn() ? QString() : nextTrackPath(app)); }
 
 void PrevTrack(App &app)
 {
@@ -163,13 +160,35 @@ void PrevTrack(App &app)
 
 void NextAlbum(App &app)
 {
-    if (app.st.RepeatOn) {
+    if (app.modes.RepeatOn()) {
         restartTrack(app);
         return;
     }
     if (app.st.List1.isEmpty())
         return;
     OpenAlbum(app, wrapNext(app.st.CurAlbum, albumCount(app)));
+}
+
+void openFromStart(App &app)
+{
+    app.st.CurAlbum = -1;
+    NextAlbum(app);
+}
+
+void openAfterRescan(App &app)
+{
+    PlayerState &st = app.st;
+    if (st.List1.isEmpty()) {
+        // Nothing to play: no track of the old collection stays behind.
+        st.PlayList.clear();
+        st.PlayListIndex = -1;
+        app.ui.setPlayListFiles({});
+    } else {
+        pointPlayList(app, st.List1.front());
+    }
+    showTrackCounter(app);
+    st.CurAlbum = 0;
+    NewAlbum(app);
 }
 
 void HsNextAlbumClick(App &app)
@@ -180,7 +199,7 @@ void HsNextAlbumClick(App &app)
 
 void HsPrevAlbumClick(App &app)
 {
-    if (app.st.RepeatOn) {
+    if (app.modes.RepeatOn()) {
         restartTrack(app);
         return;
     }

@@ -22,6 +22,13 @@ QString nextTrackPath(const App &app);
 void prepareNextTrack(App &app);
 void PrevTrack(App &app);
 void NextAlbum(App &app);
+// The album after none: album 0, as the first album at start-up.
+void openFromStart(App &app);
+// After a new scan: album 0 with its first track, or an empty playlist.
+void openAfterRescan(App &app);
+// Steps round a list of count places.
+int wrapNext(int i, int count);
+int wrapPrev(int i, int count);
 void PaintAlbumButtons(App &app);
 
 // The album hot spots and buttons.

@@ -17,22 +17,18 @@ QString trackCounter(int n, int m) { return QCoreApplication::translate("TrackLo
 
 void showTrackCounter(App &app)
 {
-    PlayerState &st = app.st;
-    if (st.RandomOn) {
-        st.NowTrack = st.RandomPos + 1;
-        st.NowTrackCount = static_cast<int>(st.RandomList.size());
-    } else {
-        st.NowTrack = st.PlayListIndex + 1;
-        st.NowTrackCount = static_cast<int>(st.PlayList.size());
-    }
-    app.ui.setLabel(Label::LbTrack, trackCounter(st.NowTrack, st.NowTrackCount));
+    const PlayerState &st = app.st;
+    if (app.modes.RandomOn())
+        app.shown.setCounter(st.RandomPos + 1, static_cast<int>(st.RandomList.size()));
+    else
+        app.shown.setCounter(st.PlayListIndex + 1, static_cast<int>(st.PlayList.size()));
+    app.ui.setLabel(Label::LbTrack, trackCounter(app.shown.now().NowTrack, app.shown.now().NowTrackCount));
 }
 
 void LoadTrack(App &app)
 {
     PlayerState &st = app.st;
     Display &ui = app.ui;
-    app.notifyChanged();
 
     // The counter first, so a file the player refuses still shows its number.
     showTrackCounter(app);
@@ -79,12 +75,13 @@ void LoadTrack(App &app)
         albumText = folderName;
     if (title.isEmpty())
         title = displayText(entry.chopped(qMin<qsizetype>(4, entry.size())));
-    st.NowAlbum = albumText;
-    st.NowTitle = title;
-    st.NowArtist = displayText(tags.artist);
-    st.NowAlbumTitle = tags.album.isEmpty() ? folderName : displayText(tags.album);
-    st.NowTrackNumber = tags.trackNumber > 0 ? tags.trackNumber : st.PlayListIndex + 1;
-    st.NowPlayTime = mp3.HeaderFound() ? mp3.PlayTime() : -1;
+    NowShowing now;
+    now.NowAlbum = albumText;
+    now.NowTitle = title;
+    now.NowArtist = displayText(tags.artist);
+    now.NowAlbumTitle = tags.album.isEmpty() ? folderName : displayText(tags.album);
+    now.NowTrackNumber = tags.trackNumber > 0 ? tags.trackNumber : st.PlayListIndex + 1;
+    now.NowPlayTime = mp3.HeaderFound() ? mp3.PlayTime() : -1;
     ui.setLabel(Label::LbAlbum, albumText);
     ui.setLabel(Label::LbTrackName, title);
 
@@ -94,7 +91,7 @@ void LoadTrack(App &app)
     if (accepted)
         prepareNextTrack(app);
     emit app.events.captionChanged(title);
-    emit app.events.trackLoaded();
+    app.shown.setTrack(now);
     if (!accepted)
         trackUnplayable(app);
 }

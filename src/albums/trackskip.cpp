@@ -14,9 +14,10 @@ namespace {
 
 // Where the skip stands: the entry of the random order, else the album
 // and its track.
-qint64 place(const PlayerState &st)
+qint64 place(const App &app)
 {
-    if (st.RandomOn)
+    const PlayerState &st = app.st;
+    if (app.modes.RandomOn())
         return st.RandomPos;
     return (qint64(st.CurAlbum) << 32) | quint32(st.PlayListIndex);
 }
@@ -37,14 +38,14 @@ void trackUnplayable(App &app)
     st.AwaitingStream = false;
     // No length of an earlier track stays beside this one.
     app.ui.setLabel(Label::LbTotal, QStringLiteral("--:--"));
-    if (st.SkipTried.contains(place(st))) {
+    if (st.SkipTried.contains(place(app))) {
         // Round once without a track that plays: the skip would go on for ever.
         qCWarning(lcAudio) << "no track that can be played; stopped at" << currentPath(st);
         st.SkipTried.clear();
         app.Mplay.Stop();
         return;
     }
-    st.SkipTried.insert(place(st));
+    st.SkipTried.insert(place(app));
     qCWarning(lcAudio) << "cannot play" << currentPath(st) << "- skipped";
     // Queued: a collection of broken files is a loop here, never a recursion,
     // and the window paints in between.

@@ -124,7 +124,7 @@ void ChangeWallpaper(App &app, QString &path)
     const QString current = desktopValue(regkeys::kWallpaper);
     if (sameName(current, path))
         return;
-    app.ui.DoEvents();
+    app.ui.DoEvents(); // the new cover shows before the desktop is asked, which can take a while
     if (!writeUserStyle(st)) {
         app.ui.messageBox(message(kErrorB3), MessageIcon::None);
         return;

@@ -4,6 +4,8 @@
 #include "base/appevents.h"
 #include "base/display.h"
 #include "base/playerstate.h"
+#include "base/playmodes.h"
+#include "base/trackshown.h"
 #include "mp3info/clsmp3.h"
 #include "platform/rootwatch.h"
 
@@ -19,6 +21,8 @@ struct App {
     App &operator=(const App &) = delete;
 
     PlayerState st;
+    PlayModes modes;  // random play, intro, repeat; modesChanged
+    TrackShown shown; // what is shown of the track (Now*); trackLoaded, counterChanged
     Display &ui;
     MediaPlayer &Mplay;
     clsMP3 mp3;          // reads each track's header and tag
@@ -35,7 +39,6 @@ struct App {
     bool shuttingDown() const { return closing || pathLost || st.Exiting; }
 
     AppEvents events;
-    void notifyChanged() { emit events.changed(); }
 };
 
 } // namespace tw

@@ -1,7 +1,8 @@
 #pragma once
 // What the player's logic announces to every window and service that shows
-// the player: the main window, the mini bar, the album browser, the desktop's
-// media controls. Any number of listeners connect; none is asked back.
+// the player, beside what the owners of the modes (PlayModes) and of the
+// track shown (TrackShown) announce themselves. Any number of listeners
+// connect; none is asked back.
 #include <QObject>
 #include <QString>
 
@@ -10,11 +11,13 @@ namespace tw {
 class AppEvents : public QObject {
     Q_OBJECT
 signals:
-    // Something shown of the player may have changed: the track, a play
-    // mode, the volume. Listeners compare what they show.
-    void changed();
-    // LoadTrack has opened a track and filled the display (state: Now*).
-    void trackLoaded();
+    // The cover search has shown another picture, or the built-in disc
+    // again (state: CoverFile).
+    void coverChanged();
+    // A key has changed the volume, the balance or the mute.
+    void soundChanged();
+    // A seek key has moved the place in the track.
+    void positionMoved();
     // The timer has shown the elapsed time (every tick, ":" while the
     // position reads negative).
     void elapsedShown(const QString &text);

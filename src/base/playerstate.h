@@ -9,22 +9,15 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 #include <sys/types.h>
 
 namespace tw {
 
-// Colours keep the byte order of skins and stored values: red in the low byte.
-// Magenta reads the same either way round.
-constexpr std::uint32_t kMagenta = 0xFF00FF;
-
 struct PlayerState {
     // Set by start-up (Load): the screen, the start folder and the settings file.
-    std::uint32_t KeyColour = kMagenta;
     int TwipsPerPixelX = 15;
     int TwipsPerPixelY = 15;
     QString AlbumRoot; // start folder for the first scan, with a trailing separator
-    QString RootDrive; // stays empty: there are no drive letters here
     bool HasSettingsFile = false;
     bool AskForFolder = false; // no folder given and none found: the folder dialog opens once
 
@@ -63,30 +56,14 @@ struct PlayerState {
     int PlayListIndex = -1;
     bool StepBack = false; // a backward step (PrevTrack) is under way
 
-    // Set by random play (RandomiseList, LeaveRandom, RandomOFF and the
-    // random start).
-    bool RandomOn = false;
+    // Set by random play (RandomiseList, LeaveRandom, stepRandom and the
+    // random start). Whether it is on is a play mode (App::modes).
     int RandomPos = 0;
     QStringList RandomList; // "AAAATTTT" entries while random play is on
-
-    // Set by the command dispatcher (KeyPress).
-    bool IntroOn = false;
-    bool RepeatOn = false;
 
     // Set by the seek bar (core/playback): the bar is held with a button
     // down; its fill follows the pointer, not the player, until released.
     bool SeekHeld = false;
-
-    // Set by track loading (LoadTrack): what the display shows of the track,
-    // for every listener that shows it too.
-    QString NowAlbum; // the album line: artist and album, or the folder's name
-    QString NowTitle; // the track name
-    QString NowArtist;       // the tags' artist, empty without one
-    QString NowAlbumTitle;   // the tags' album, else the folder's name
-    int NowTrackNumber = 0;  // the tags' track number, else the place in the album
-    double NowPlayTime = -1; // seconds as the header tells (exact for VBR), until the player knows
-    int NowTrack = 0; // the track counter's n and m ("Track n of m")
-    int NowTrackCount = 0;
 
     // Set by track loading and the skip of tracks that cannot be played
     // (albums/trackskip): where the skip goes, and the places tried since a

@@ -14,8 +14,6 @@ void ConnectPlayerEvents(App &app, QTimer &timer1)
 {
     MediaPlayer &mp = app.Mplay;
     QObject::connect(&timer1, &QTimer::timeout, &mp, [&app] { Timer1Tick(app); });
-    QObject::connect(&mp, &MediaPlayer::PlayStateChange, &timer1,
-                     [&app](int o, int n) { onPlayStateChange(app, o, n); });
     QObject::connect(&mp, &MediaPlayer::EndOfStream, &timer1, [&app] { onEndOfStream(app); });
     QObject::connect(&mp, &MediaPlayer::NewStream, &timer1, [&app] {
         trackReady(app);

@@ -12,11 +12,10 @@ namespace {
 
 constexpr int kBalanceLimit = 5000;
 
-void toggleFace(App &app, bool on, HotSpot spot, Face face) { app.ui.ShowFace(spot, face, on ? 1 : 0); }
-
 // A mode or a step may change what follows the current track; nothing else
 // does, and a key held down (X repeats 25 times a second) must not make the
-// next album's folder be listed again each time.
+// next album's folder be listed again each time. Random play on opens a
+// track; off, it leaves what follows to the dispatcher.
 bool changesWhatFollows(Cmd code)
 {
     switch (code) {
@@ -32,6 +31,15 @@ bool changesWhatFollows(Cmd code)
         return false;
     }
 }
+
+// What the media controls show of the sound settings.
+struct Sound {
+    int volume;
+    int balance;
+    bool mute;
+    bool operator==(const Sound &) const = default;
+};
+Sound soundOf(const MediaPlayer &mp) { return {mp.Volume(), mp.Balance(), mp.Mute()}; }
 
 // Answers false when the command ends without giving the focus back.
 bool carryOut(App &app, Cmd code)
@@ -66,19 +74,16 @@ bool carryOut(App &app, Cmd code)
             mp.Pause();
         break;
     case Cmd::Intro:
-        st.IntroOn = !st.IntroOn;
-        toggleFace(app, st.IntroOn, HotSpot::HsIntro, Face::Pintro);
+        app.modes.setIntro(!app.modes.IntroOn());
         break;
     case Cmd::PlayList:
         TogglePlayList(app);
         break;
     case Cmd::Mute:
         mp.setMute(!mp.Mute());
-        toggleFace(app, mp.Mute(), HotSpot::HsMute, Face::Pmute);
         break;
     case Cmd::Repeat:
-        st.RepeatOn = !st.RepeatOn;
-        toggleFace(app, st.RepeatOn, HotSpot::HsRepeat, Face::Prepeat);
+        app.modes.setRepeat(!app.modes.RepeatOn());
         break;
     case Cmd::Stop:
         mp.Stop();
@@ -101,12 +106,16 @@ bool carryOut(App &app, Cmd code)
         PrevTrack(app);
         break;
     case Cmd::SeekForward:
-        if (mp.CurrentPosition() < mp.Duration() - 6)
+        if (mp.CurrentPosition() < mp.Duration() - 6) {
             mp.setCurrentPosition(mp.CurrentPosition() + 5);
+            emit app.events.positionMoved();
+        }
         break;
     case Cmd::SeekBack:
-        if (mp.CurrentPosition() > 6)
+        if (mp.CurrentPosition() > 6) {
             mp.setCurrentPosition(mp.CurrentPosition() - 5);
+            emit app.events.positionMoved();
+        }
         break;
     case Cmd::VolumeUp:
         mp.setVolume(qMin(mp.Volume() + 100, 0));
@@ -135,13 +144,15 @@ bool carryOut(App &app, Cmd code)
 
 void KeyPress(App &app, Cmd command)
 {
-    app.notifyChanged();
-    // Track and album steps show the pause button released first.
-    if (command == Cmd::NextTrack || command == Cmd::PrevTrack || command == Cmd::PrevAlbum
-        || command == Cmd::NextAlbum)
-        app.ui.ShowFace(HotSpot::HsPause, Face::Ppause, 0);
+    const Sound sound = soundOf(app.Mplay);
+    const quint64 loads = app.st.LoadSerial;
     const bool done = carryOut(app, command);
-    if (changesWhatFollows(command))
+    if (soundOf(app.Mplay) != sound)
+        emit app.events.soundChanged();
+    // Once per step: a track the step loaded and the player took has had
+    // what follows it prepared by LoadTrack.
+    const bool loadPrepared = app.st.LoadSerial != loads && app.st.AwaitingStream;
+    if (changesWhatFollows(command) && !loadPrepared)
         prepareNextTrack(app);
     if (done)
         app.ui.focusCommandTarget();

@@ -64,7 +64,13 @@ void Mpris::listen()
     shown_ = playerProperties();
     shownPos_ = app_.Mplay.CurrentPosition();
     shownAt_.start();
-    connect(&app_.events, &AppEvents::changed, this, &Mpris::scheduleCheck);
+    // Everything the media controls show, in one list.
+    connect(&app_.modes, &PlayModes::modesChanged, this, &Mpris::scheduleCheck);
+    connect(&app_.shown, &TrackShown::trackLoaded, this, &Mpris::scheduleCheck);
+    connect(&app_.shown, &TrackShown::counterChanged, this, &Mpris::scheduleCheck);
+    connect(&app_.events, &AppEvents::coverChanged, this, &Mpris::scheduleCheck);
+    connect(&app_.events, &AppEvents::soundChanged, this, &Mpris::scheduleCheck);
+    connect(&app_.events, &AppEvents::positionMoved, this, &Mpris::scheduleCheck);
     connect(&app_.Mplay, &MediaPlayer::PlayStateChange, this, &Mpris::scheduleCheck);
     connect(&app_.Mplay, &MediaPlayer::NewStream, this, &Mpris::scheduleCheck);
 }
@@ -100,7 +106,7 @@ QString Mpris::playbackStatus() const
     }
 }
 
-QString Mpris::loopStatus() const { return app_.st.RepeatOn ? QStringLiteral("Track") : QStringLiteral("None"); }
+QString Mpris::loopStatus() const { return app_.modes.RepeatOn() ? QStringLiteral("Track") : QStringLiteral("None"); }
 
 void Mpris::setLoopStatus(const QString &status)
 {
@@ -109,16 +115,16 @@ void Mpris::setLoopStatus(const QString &status)
     const bool track = status == QLatin1String("Track");
     if (!track && status != QLatin1String("None") && status != QLatin1String("Playlist"))
         return;
-    if (track != app_.st.RepeatOn)
+    if (track != app_.modes.RepeatOn())
         KeyPress(app_, Cmd::Repeat);
     scheduleCheck();
 }
 
-bool Mpris::shuffle() const { return app_.st.RandomOn; }
+bool Mpris::shuffle() const { return app_.modes.RandomOn(); }
 
 void Mpris::setShuffle(bool on)
 {
-    if (on != app_.st.RandomOn)
+    if (on != app_.modes.RandomOn())
         KeyPress(app_, Cmd::RandomCollection);
     scheduleCheck();
 }
@@ -158,7 +164,7 @@ QVariantMap Mpris::metadata() const
     m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(id)));
     if (id == kNoTrack)
         return m;
-    const PlayerState &st = app_.st;
+    const NowShowing &st = app_.shown.now();
     const QString file = app_.Mplay.FileName();
     // The player's exact length once it knows it; until then the header's.
     const double duration = app_.Mplay.Duration() >= 0 ? app_.Mplay.Duration() : st.NowPlayTime;
@@ -169,8 +175,8 @@ QVariantMap Mpris::metadata() const
     m.insert(QStringLiteral("xesam:album"), st.NowAlbumTitle);
     if (!st.NowArtist.isEmpty())
         m.insert(QStringLiteral("xesam:artist"), QStringList{st.NowArtist});
-    if (!st.CoverFile.isEmpty())
-        m.insert(QStringLiteral("mpris:artUrl"), fileUrl(st.CoverFile));
+    if (!app_.st.CoverFile.isEmpty())
+        m.insert(QStringLiteral("mpris:artUrl"), fileUrl(app_.st.CoverFile));
     if (st.NowTrackNumber > 0)
         m.insert(QStringLiteral("xesam:trackNumber"), st.NowTrackNumber);
     if (st.NowTrack > 0)

@@ -28,29 +28,6 @@ bool timeAt(App &app, int xTwips, double *seconds)
     return true;
 }
 
-struct StateFace {
-    HotSpot spot;
-    Face face;
-};
-
-// The button of each steady play state; other states have none.
-bool faceOfState(int state, StateFace *out)
-{
-    switch (state) {
-    case MediaPlayer::Stopped:
-        *out = {HotSpot::HsStop, Face::Pstop};
-        return true;
-    case MediaPlayer::Paused:
-        *out = {HotSpot::HsPause, Face::Ppause};
-        return true;
-    case MediaPlayer::Playing:
-        *out = {HotSpot::HsPlay, Face::Pplay};
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void seekBarMouseDown(App &app, int xTwips)
@@ -80,15 +57,6 @@ void seekBarMouseUp(App &app, int xTwips)
     double t = 0;
     if (timeAt(app, xTwips, &t))
         app.Mplay.setCurrentPosition(t);
-}
-
-void onPlayStateChange(App &app, int oldState, int newState)
-{
-    StateFace f{};
-    if (faceOfState(oldState, &f))
-        app.ui.ShowFace(f.spot, f.face, 0);
-    if (faceOfState(newState, &f))
-        app.ui.ShowFace(f.spot, f.face, 1);
 }
 
 void onEndOfStream(App &app) { NextTrack(app); }

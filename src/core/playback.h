@@ -19,7 +19,6 @@ void seekBarMouseMove(App &app, int xTwips);
 void seekBarMouseUp(App &app, int xTwips);
 
 // The player's events.
-void onPlayStateChange(App &app, int oldState, int newState);
 void onEndOfStream(App &app);
 void onNewStream(App &app);
 

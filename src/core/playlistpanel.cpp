@@ -4,11 +4,6 @@
 
 namespace tw {
 
-void TogglePlayList(App &app)
-{
-    const bool coverWasShown = app.ui.coverShown();
-    app.ui.showCover(!coverWasShown);
-    app.ui.ShowFace(HotSpot::HsSwitchList, Face::PSwitch, coverWasShown ? 0 : 1);
-}
+void TogglePlayList(App &app) { app.ui.showCover(!app.ui.coverShown()); }
 
 } // namespace tw

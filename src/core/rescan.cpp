@@ -4,7 +4,6 @@
 #include "albums/rescandialog.h"
 #include "albums/scan.h"
 #include "albums/stepping.h"
-#include "albums/trackload.h"
 #include "base/app.h"
 #include "base/commands.h"
 #include "core/keypress.h"
@@ -32,39 +31,23 @@ void OptReScan(App &app)
 void reScanTo(App &app, const QString &folder)
 {
     PlayerState &st = app.st;
-    Display &ui = app.ui;
 
     pointPlayList(app, folder);
     // A folder gone since it was chosen: the old collection is scanned again.
     const QString root = rootRefusal(folder) == 0 ? folder : st.Dir1;
     ScanCollection(app, root);
-    ui.DoEvents();
     BuildAlbumNames(app);
-    ui.DoEvents();
 
     app.Mplay.Stop();
     // Each mode off with its normal face; a mode already off stays so.
-    if (st.IntroOn)
+    if (app.modes.IntroOn())
         KeyPress(app, Cmd::Intro);
     LeaveRandom(app);
-    if (st.RepeatOn)
+    if (app.modes.RepeatOn())
         KeyPress(app, Cmd::Repeat);
     if (app.Mplay.Mute())
         KeyPress(app, Cmd::Mute);
-    ui.DoEvents();
-
-    if (st.List1.isEmpty()) {
-        // Nothing to play: no track of the old collection stays behind.
-        st.PlayList.clear();
-        st.PlayListIndex = -1;
-        ui.setPlayListFiles({});
-    } else {
-        pointPlayList(app, st.List1.front());
-    }
-    showTrackCounter(app);
-    st.CurAlbum = 0;
-    ui.DoEvents();
-    NewAlbum(app);
+    openAfterRescan(app);
 }
 
 void OPtBrowse(App &app)

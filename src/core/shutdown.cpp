@@ -25,7 +25,7 @@ void ExitProgram(App &app)
     // that is the position saved below.
     if (st.MiniBarOn)
         app.ui.ShowMiniBar(false);
-    app.ui.DoEvents();
+    app.ui.DoEvents(); // the bar closes and the window moves before its place is read
 
     const QPoint pos = app.ui.windowPosTwips();
     const QString top = st.RememberPos ? QString::number(pos.y()) : QStringLiteral("-1");

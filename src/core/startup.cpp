@@ -116,7 +116,6 @@ void setPlayerDefaults(App &app)
 void Load(App &app, const CommandLine &commandLine, const QString &programDir, const QString &programName)
 {
     PlayerState &st = app.st;
-    st.KeyColour = kMagenta;
     st.TwipsPerPixelX = app.ui.twipsPerPixel().width();
     st.TwipsPerPixelY = app.ui.twipsPerPixel().height();
     st.AlbumRoot = commandLine.AlbumRoot;
@@ -163,7 +162,7 @@ void StartUp(App &app)
     FirstAlbumCertain early;
     if (!st.HasSettingsFile)
         early = [&] {
-            if (st.RandomOn)
+            if (app.modes.RandomOn())
                 return false;
             setPlayerDefaults(app);
             startFirstAlbum(app);

@@ -22,7 +22,7 @@ void Timer1Tick(App &app)
         PathLost(app);
         return;
     }
-    if (app.st.IntroOn && app.Mplay.CurrentPosition() > kIntroSeconds)
+    if (app.modes.IntroOn() && app.Mplay.CurrentPosition() > kIntroSeconds)
         NextTrack(app);
 
     const double position = app.Mplay.CurrentPosition();

@@ -32,9 +32,30 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace tw {
 namespace {
+
+struct StateFace {
+    HotSpot spot;
+    Face face;
+};
+
+// The button of each steady play state; other states have none.
+std::optional<StateFace> faceOfState(int state)
+{
+    switch (state) {
+    case MediaPlayer::Stopped:
+        return StateFace{HotSpot::HsStop, Face::Pstop};
+    case MediaPlayer::Paused:
+        return StateFace{HotSpot::HsPause, Face::Ppause};
+    case MediaPlayer::Playing:
+        return StateFace{HotSpot::HsPlay, Face::Pplay};
+    default:
+        return std::nullopt;
+    }
+}
 
 struct LabelDef {
     Label label;
@@ -166,6 +187,7 @@ void Loader::attach(App &app)
     // The highlighted entry is the current track: any change of it loads it.
     connect(PlayList, &QListWidget::itemSelectionChanged, this, [this] { playListSelectionChanged(); });
     wireHotSpots();
+    wireFaces();
     wireMenus();
     SeekBack->setTimes([this] { return SeekBarLabel::Times{app_->Mplay.CurrentPosition(), app_->Mplay.Duration()}; });
     // The album browser's entries show their albums' tag titles once read.
@@ -203,6 +225,29 @@ void Loader::wireHotSpots()
     connect(hotSpot(HotSpot::HsRandom), &HotSpotLabel::clicked, this, [this] { HsRandomClick(*app_); });
     for (int k = 0; k < kAlbumButtons; ++k)
         connect(hotSpot(HsAlbum(k)), &HotSpotLabel::clicked, this, [this, k] { HsAlbumClick(*app_, k); });
+}
+
+// The buttons that show a state work out their faces from it here, as the
+// state's owner tells of a change.
+void Loader::wireFaces()
+{
+    const auto lit = [this](HotSpot spot, Face face, bool on) { canvas_.ShowFace(spot, face, on ? 1 : 0); };
+    connect(&app_->modes, &PlayModes::modesChanged, this, [this, lit] {
+        lit(HotSpot::HsRandom, Face::Prandom, app_->modes.RandomOn());
+        lit(HotSpot::HsIntro, Face::Pintro, app_->modes.IntroOn());
+        lit(HotSpot::HsRepeat, Face::Prepeat, app_->modes.RepeatOn());
+    });
+    connect(&app_->events, &AppEvents::soundChanged, this,
+            [this, lit] { lit(HotSpot::HsMute, Face::Pmute, app_->Mplay.Mute()); });
+    connect(&app_->Mplay, &MediaPlayer::PlayStateChange, this, [lit](int oldState, int newState) {
+        if (const auto f = faceOfState(oldState))
+            lit(f->spot, f->face, false);
+        if (const auto f = faceOfState(newState))
+            lit(f->spot, f->face, true);
+    });
+    // A track step shows the pause button released at once: the track it
+    // loaded is starting.
+    connect(&app_->shown, &TrackShown::trackLoaded, this, [lit] { lit(HotSpot::HsPause, Face::Ppause, false); });
 }
 
 void Loader::wireMenus()

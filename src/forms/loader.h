@@ -135,6 +135,7 @@ protected:
 private:
     void createControls();
     void wireHotSpots();
+    void wireFaces();
     void wireMenus();
     void wireAlbumBrowser();
     void applySkinLook();

@@ -126,6 +126,7 @@ void Loader::showCover(bool cover)
 {
     ImgCover->setVisible(cover);
     PlayList->setVisible(!cover);
+    canvas_.ShowFace(HotSpot::HsSwitchList, Face::PSwitch, cover ? 1 : 0);
 }
 
 void Loader::setPlayListFiles(const QStringList &files)

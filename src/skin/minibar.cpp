@@ -3,6 +3,7 @@
 #include "base/commandtable.h"
 #include "base/playerstate.h"
 #include "skin/colorins.h"
+#include "skin/transblit.h"
 
 namespace tw {
 
@@ -70,7 +71,7 @@ void LoadMiniBar(PlayerState &st, const MiniBarSource &from, MiniBarWindow &bar)
     bar.placeTimeLabel(kMiniPosRect);
     bar.setPointers(from.pointer, from.buttonPointers);
     bar.refresh();
-    bar.ShapeWindow(toQColor(st.KeyColour).rgb());
+    bar.ShapeWindow(kKeyColour);
     bar.setCaption(from.caption);
     bar.SetTopmost();
 }

@@ -26,7 +26,7 @@ TEST_F(Random, CollectionOfTwoAndThreeTracks)
     EXPECT_EQ(app->st.RandomList, (QStringList{"00000000", "00000001", "00010000", "00010001", "00010002"}));
 
     KeyPress(*app, Cmd::RandomCollection);
-    ASSERT_TRUE(app->st.RandomOn);
+    ASSERT_TRUE(app->modes.RandomOn());
     QStringList sorted = app->st.RandomList;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (QStringList{"00000000", "00000001", "00010000", "00010001", "00010002"}));
@@ -49,7 +49,7 @@ TEST_F(Random, CollectionOfTwoAndThreeTracks)
     // The random hot spot leaves random play at once, the track plays on.
     const auto here = where();
     HsRandomClick(*app);
-    EXPECT_FALSE(app->st.RandomOn);
+    EXPECT_FALSE(app->modes.RandomOn());
     EXPECT_TRUE(app->st.RandomList.isEmpty());
     EXPECT_EQ(where(), here);
     EXPECT_EQ(text(Label::LbTrack), QStringLiteral("Track %1 of %2").arg(here.second + 1).arg(app->st.PlayList.size()));
@@ -90,7 +90,7 @@ TEST_F(Random, MenuEnableRulesAndOneAlbum)
     EXPECT_TRUE(optCurrantEnabled(*app));
     EXPECT_FALSE(optCollectionEnabled(*app)); // one album: not offered in the menu...
     KeyPress(*app, Cmd::RandomCollection);    // ...but the key still shuffles its tracks
-    EXPECT_TRUE(app->st.RandomOn);
+    EXPECT_TRUE(app->modes.RandomOn());
     EXPECT_EQ(app->st.RandomList.size(), 3);
 
     test::Collection two;
@@ -111,14 +111,14 @@ TEST_F(Random, WithinTheAlbumAndLeavingByAnAlbumButton)
     start();
     selectTrack(*app, 2);
     OptCurrantClick(*app);
-    ASSERT_TRUE(app->st.RandomOn);
+    ASSERT_TRUE(app->modes.RandomOn());
     EXPECT_EQ(where(), std::make_pair(0, 2)); // the current track plays on
     for (int i = 0; i < 8; ++i) {
         NextTrack(*app);
         EXPECT_EQ(where().first, 0);
     }
     HsAlbumClick(*app, 1);
-    EXPECT_FALSE(app->st.RandomOn);
+    EXPECT_FALSE(app->modes.RandomOn());
     EXPECT_EQ(where(), std::make_pair(1, 0));
 }
 
@@ -126,9 +126,9 @@ TEST_F(Random, EmptyCollectionAndVanishedTracks)
 {
     start(); // nothing to play
     KeyPress(*app, Cmd::RandomCollection);
-    EXPECT_FALSE(app->st.RandomOn);
+    EXPECT_FALSE(app->modes.RandomOn());
     HsRandomClick(*app); // no menu either
-    EXPECT_FALSE(app->st.RandomOn);
+    EXPECT_FALSE(app->modes.RandomOn());
 
     music.addAlbum("a", 3);
     music.addAlbum("b", 1);

@@ -59,14 +59,14 @@ TEST_F(Stepping, RepeatTakesPrecedence)
     start();
     selectTrack(*app, 1);
     KeyPress(*app, Cmd::RandomCollection); // random play across the collection
-    ASSERT_TRUE(app->st.RandomOn);
+    ASSERT_TRUE(app->modes.RandomOn());
     const Where randomPlace = where();
     KeyPress(*app, Cmd::Repeat);
-    ASSERT_TRUE(app->st.RepeatOn);
+    ASSERT_TRUE(app->modes.RepeatOn());
 
     HsPrevAlbumClick(*app); // repeat: the track restarts, random play stays
     EXPECT_EQ(where(), randomPlace);
-    EXPECT_TRUE(app->st.RandomOn);
+    EXPECT_TRUE(app->modes.RandomOn());
     // Each step restarts the track; the random order does not move (without
     // repeat, next alone would reach another entry, another track).
     const int randomPos = app->st.RandomPos;
@@ -78,7 +78,7 @@ TEST_F(Stepping, RepeatTakesPrecedence)
     EXPECT_EQ(app->st.RandomPos, randomPos);
 
     HsNextAlbumClick(*app); // random play is left, the track restarts
-    EXPECT_FALSE(app->st.RandomOn);
+    EXPECT_FALSE(app->modes.RandomOn());
     EXPECT_EQ(where(), randomPlace);
 
     const int other = (randomPlace.first + 1) % 3;

@@ -95,7 +95,7 @@ t = ID3(); t.add(TIT2(encoding=3, text='Only a title')); t.save(three, v1=0, v2_
         EXPECT_EQ(text(Label::LbAlbum), QString::fromUtf8(r.album));
         EXPECT_EQ(text(Label::LbTrackName), QString::fromUtf8(r.name));
         EXPECT_EQ(loader->windowTitle(), QString::fromUtf8(r.name));
-        EXPECT_EQ(app->st.NowTitle, QString::fromUtf8(r.name));
+        EXPECT_EQ(app->shown.now().NowTitle, QString::fromUtf8(r.name));
     }
     // The playlist shows the titles too, once they are read; a track
     // without one keeps its file name.

@@ -101,7 +101,7 @@ TEST_F(TrackSkip, RandomPlayKeepsTheFileAndSkipsItBothWays)
     music.addAlbum("b", 2);
     start();
     KeyPress(*app, Cmd::RandomCollection); // random play over the whole collection
-    ASSERT_TRUE(app->st.RandomOn);
+    ASSERT_TRUE(app->modes.RandomOn());
     const QStringList &order = app->st.RandomList;
     ASSERT_EQ(order.size(), 5);
     const int hole = static_cast<int>(order.indexOf("00000001"));
@@ -159,7 +159,7 @@ TEST_F(TrackSkip, RepeatOnABrokenTrackStops)
     start();
     ASSERT_TRUE(plays(0, 0));
     KeyPress(*app, Cmd::Repeat); // repeat
-    ASSERT_TRUE(app->st.RepeatOn);
+    ASSERT_TRUE(app->modes.RepeatOn());
     selectTrack(*app, 1);
     EXPECT_TRUE(settled());
     EXPECT_EQ(where(), std::make_pair(0, 1)); // the track repeated is this one: it stays

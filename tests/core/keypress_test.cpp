@@ -1,8 +1,12 @@
+#include "albums/random.h"
+#include "albums/stepping.h"
 #include "core/keymap.h"
 #include "core/keypress.h"
 #include "support/playerfixture.h"
 
 #include <QKeyEvent>
+
+#include <functional>
 
 using namespace tw;
 
@@ -105,8 +109,8 @@ TEST_F(Keys, TogglesFlipTheirFlagAndFace)
         Face face;
         std::function<bool()> on;
     } toggles[] = {
-        {Cmd::Intro, HotSpot::HsIntro, Face::Pintro, [&] { return app->st.IntroOn; }},
-        {Cmd::Repeat, HotSpot::HsRepeat, Face::Prepeat, [&] { return app->st.RepeatOn; }},
+        {Cmd::Intro, HotSpot::HsIntro, Face::Pintro, [&] { return app->modes.IntroOn(); }},
+        {Cmd::Repeat, HotSpot::HsRepeat, Face::Prepeat, [&] { return app->modes.RepeatOn(); }},
         {Cmd::Mute, HotSpot::HsMute, Face::Pmute, [&] { return player.Mute(); }},
     };
     for (const auto &t : toggles) {
@@ -159,7 +163,13 @@ TEST_F(Keys, RepeatsOfAHeldXRedoNothingOtherKeysActAgain)
     ASSERT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Playing; }, 3000));
     QObject listener;
     int changes = 0;
-    QObject::connect(&app->events, &AppEvents::changed, &listener, [&] { ++changes; });
+    const auto count = [&] { ++changes; };
+    QObject::connect(&app->modes, &PlayModes::modesChanged, &listener, count);
+    QObject::connect(&app->shown, &TrackShown::trackLoaded, &listener, count);
+    QObject::connect(&app->shown, &TrackShown::counterChanged, &listener, count);
+    QObject::connect(&app->events, &AppEvents::coverChanged, &listener, count);
+    QObject::connect(&app->events, &AppEvents::soundChanged, &listener, count);
+    QObject::connect(&app->events, &AppEvents::positionMoved, &listener, count);
     const auto send = [&](QEvent::Type type, Qt::Key key, bool marked, quint64 stamp) {
         QKeyEvent e(type, key, Qt::NoModifier, QString(), marked);
         e.setTimestamp(stamp);
@@ -232,6 +242,41 @@ TEST_F(Keys, FiveSecondSeeksKeepAwayFromTheEnds)
     }
 }
 
+// A mode tells its listeners once for each real change and not at all when
+// set to what it is, whoever switches it; the faces follow it either way.
+TEST_F(Keys, ModesAreToldOncePerRealChangeAndTheFacesFollow)
+{
+    music.addAlbum("a", 3);
+    music.addAlbum("b", 2);
+    start();
+    QObject listener;
+    int told = 0;
+    QObject::connect(&app->modes, &PlayModes::modesChanged, &listener, [&] { ++told; });
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        int told;
+        HotSpot spot;
+        Face face;
+        bool lit;
+    } rows[] = {
+        {"intro on", [&] { press(Cmd::Intro); }, 1, HotSpot::HsIntro, Face::Pintro, true},
+        {"intro off", [&] { press(Cmd::Intro); }, 1, HotSpot::HsIntro, Face::Pintro, false},
+        {"random left while off", [&] { LeaveRandom(*app); }, 0, HotSpot::HsRandom, Face::Prandom, false},
+        {"random on", [&] { press(Cmd::RandomCollection); }, 1, HotSpot::HsRandom, Face::Prandom, true},
+        {"a step in random play", [&] { press(Cmd::NextTrack); }, 0, HotSpot::HsRandom, Face::Prandom, true},
+        {"random left by an album click", [&] { HsNextAlbumClick(*app); }, 1, HotSpot::HsRandom, Face::Prandom, false},
+        {"repeat on", [&] { press(Cmd::Repeat); }, 1, HotSpot::HsRepeat, Face::Prepeat, true},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        told = 0;
+        r.act();
+        EXPECT_EQ(told, r.told);
+        EXPECT_TRUE(showsFace(r.spot, r.face, r.lit ? 1 : 0));
+    }
+}
+
 TEST_F(Keys, KeysWithoutACommandChangeNothing)
 {
     music.addAlbum("a", 2);
@@ -246,7 +291,7 @@ TEST_F(Keys, KeysWithoutACommandChangeNothing)
         key(k, Qt::KeypadModifier);
     EXPECT_EQ(where(), before);
     EXPECT_EQ(player.Volume(), volume);
-    EXPECT_FALSE(app->st.IntroOn || app->st.RepeatOn || app->st.RandomOn);
+    EXPECT_FALSE(app->modes.IntroOn() || app->modes.RepeatOn() || app->modes.RandomOn());
 }
 
 TEST_F(Keys, StepsShowThePauseButtonReleased)

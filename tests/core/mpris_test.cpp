@@ -364,14 +364,14 @@ TEST_F(MprisInProcess, CommandsLightTheFacesAndSetTheControl)
     EXPECT_EQ(player.Volume(), 0);
 
     ctl({"loop", "Track"});
-    EXPECT_TRUE(app->st.RepeatOn);
+    EXPECT_TRUE(app->modes.RepeatOn());
     EXPECT_TRUE(lit(tw::HotSpot::HsRepeat, tw::Face::Prepeat));
     ctl({"shuffle", "On"});
-    EXPECT_TRUE(app->st.RandomOn);
+    EXPECT_TRUE(app->modes.RandomOn());
     EXPECT_EQ(app->st.RandomList.size(), 4); // the whole collection
     EXPECT_TRUE(lit(tw::HotSpot::HsRandom, tw::Face::Prandom));
     ctl({"shuffle", "Off"});
-    EXPECT_FALSE(app->st.RandomOn);
+    EXPECT_FALSE(app->modes.RandomOn());
     EXPECT_TRUE(tw::test::waitFor([&] { return showsFace(tw::HotSpot::HsRandom, tw::Face::Prandom, 0); }, 5000));
 }
 

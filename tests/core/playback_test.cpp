@@ -29,7 +29,7 @@ TEST_F(Playback, IntroEndsEachTrackAfterElevenSeconds)
     music.addLongTrack("a/2.mp3");
     start();
     KeyPress(*app, Cmd::Intro);
-    ASSERT_TRUE(app->st.IntroOn);
+    ASSERT_TRUE(app->modes.IntroOn());
     const struct {
         double position;
         int track;
@@ -144,7 +144,7 @@ TEST_F(Playback, ExactlyOneStateButtonIsLit)
     KeyPress(*app, Cmd::Stop);
     ASSERT_TRUE(test::waitFor([&] { return litButtons() == QStringList{"stop"}; }, 3000))
         << litButtons().join(',').toStdString();
-    onPlayStateChange(*app, MediaPlayer::Stopped, 7); // a transient state lights nothing
+    emit player.PlayStateChange(MediaPlayer::Stopped, 7); // a transient state lights nothing
     EXPECT_EQ(litButtons(), QStringList{});
 }
 

@@ -63,7 +63,7 @@ TEST_F(ReScan, CancelChangesNothing)
     // The dialog opened once, on the collection root, with its prompt.
     EXPECT_EQ(asked, QStringList{"扫描新的位置... @ " + music.root()});
     EXPECT_TRUE(plays(0, 1));
-    EXPECT_TRUE(app->st.RepeatOn);
+    EXPECT_TRUE(app->modes.RepeatOn());
     EXPECT_EQ(app->st.Dir1, music.root());
     EXPECT_TRUE(dialog().InitDir.isEmpty());
 }
@@ -79,16 +79,16 @@ TEST_F(ReScan, EveryModeGoesOffAndTheNewFirstAlbumPlays)
     KeyPress(*app, Cmd::Intro);
     KeyPress(*app, Cmd::Repeat);
     KeyPress(*app, Cmd::Mute);
-    ASSERT_TRUE(app->st.RandomOn && app->st.IntroOn && app->st.RepeatOn && player.Mute());
+    ASSERT_TRUE(app->modes.RandomOn() && app->modes.IntroOn() && app->modes.RepeatOn() && player.Mute());
 
     chosen = other.root();
     OptReScan(*app);
     EXPECT_EQ(app->st.Dir1, other.root());
     EXPECT_EQ(app->st.List1.toStringList(), QStringList({other.path("x"), other.path("y")}));
-    EXPECT_FALSE(app->st.RandomOn);
+    EXPECT_FALSE(app->modes.RandomOn());
     EXPECT_TRUE(app->st.RandomList.isEmpty());
-    EXPECT_FALSE(app->st.IntroOn);
-    EXPECT_FALSE(app->st.RepeatOn);
+    EXPECT_FALSE(app->modes.IntroOn());
+    EXPECT_FALSE(app->modes.RepeatOn());
     EXPECT_FALSE(player.Mute());
     for (const auto &[spot, face] : {std::pair{HotSpot::HsRandom, Face::Prandom},
                                      {HotSpot::HsIntro, Face::Pintro},

@@ -62,7 +62,7 @@ TEST_F(StartUpTest, SettingsFileItems)
     for (const auto &r : rows) {
         SetUp();
         load(r.text);
-        EXPECT_EQ(app->st.RandomOn, r.random) << r.text.toStdString();
+        EXPECT_EQ(app->modes.RandomOn(), r.random) << r.text.toStdString();
         EXPECT_EQ(app->st.RandomList.isEmpty(), !r.random) << r.text.toStdString();
         EXPECT_EQ(wallpaperChecked(), r.wallpaper) << r.text.toStdString();
         EXPECT_NE(player.FileName(), "") << r.text.toStdString(); // something plays either way
@@ -74,7 +74,7 @@ TEST_F(StartUpTest, RandomStartNeedsTwoAlbums)
 {
     music.addAlbum("only", 3);
     load("Randomise=True");
-    EXPECT_FALSE(app->st.RandomOn);
+    EXPECT_FALSE(app->modes.RandomOn());
     EXPECT_EQ(where(), std::make_pair(0, 0));
 
     test::Collection empty;
@@ -350,7 +350,7 @@ TEST_F(StartUpTest, FirstAlbumStartsWhileTheWalkGoesOnAndEndsAsAfterTheWholeWalk
                 ASSERT_TRUE(test::writeFile(programDir.filePath("tunewell.twl"), "Nothing=True\r\n"));
             }
             qsizetype listedAtFirstTrack = -1;
-            QObject::connect(&app->events, &AppEvents::trackLoaded, [&] {
+            QObject::connect(&app->shown, &TrackShown::trackLoaded, [&] {
                 if (listedAtFirstTrack < 0)
                     listedAtFirstTrack = app->st.List1.size();
             });
@@ -385,9 +385,9 @@ TEST_F(StartUpTest, FirstAlbumStartsWhileTheWalkGoesOnAndEndsAsAfterTheWholeWalk
         tree.addAlbum(album, 2);
     SetUp();
     QFile::remove(programDir.filePath("tunewell.twl"));
-    app->st.RandomOn = true;
+    app->modes.setRandom(true);
     Load(*app, parseCommandLine({tree.root()}, programDir.path(), "/"), programDir.path(), "tunewell");
-    EXPECT_TRUE(app->st.RandomOn);
+    EXPECT_TRUE(app->modes.RandomOn());
     EXPECT_EQ(app->st.RandomList.size(), 8);
 }
 

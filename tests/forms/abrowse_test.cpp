@@ -146,12 +146,12 @@ TEST_F(Browser, APickEndsRandomPlay)
     addAlbums(8);
     start();
     RandomCommand(*app);
-    ASSERT_TRUE(app->st.RandomOn);
+    ASSERT_TRUE(app->modes.RandomOn());
     openFromMenu();
     const int other = app->st.CurAlbum == 5 ? 6 : 5;
     clickEntry(other);
     EXPECT_TRUE(plays(other, 0));
-    EXPECT_FALSE(app->st.RandomOn);
+    EXPECT_FALSE(app->modes.RandomOn());
     EXPECT_TRUE(app->st.RandomList.isEmpty());
     EXPECT_TRUE(showsFace(HotSpot::HsRandom, Face::Prandom, 0));
 }

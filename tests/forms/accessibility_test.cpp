@@ -118,9 +118,9 @@ TEST_F(Accessibility, PressRunsTheCommandAsAClick)
     press(loader->hotSpot(HotSpot::HsPrTrack));
     EXPECT_TRUE(plays(0, 0));
     press(loader->hotSpot(HotSpot::HsRepeat)); // a spot that acts at the press
-    EXPECT_TRUE(app->st.RepeatOn);
+    EXPECT_TRUE(app->modes.RepeatOn());
     press(loader->hotSpot(HotSpot::HsRepeat));
-    EXPECT_FALSE(app->st.RepeatOn);
+    EXPECT_FALSE(app->modes.RepeatOn());
 
     press(loader->hotSpot(HotSpot::HsPause));
     EXPECT_TRUE(test::waitFor([&] { return player.PlayState() == MediaPlayer::Paused; }, 5000));

@@ -122,7 +122,7 @@ TEST_F(LoaderTest, HotSpotsSendTheirCommands)
     click(loader->hotSpot(HotSpot::HsPrTrack));
     EXPECT_EQ(where(), std::make_pair(0, 0));
     click(loader->hotSpot(HotSpot::HsRepeat), Qt::RightButton); // acts on the press, any button
-    EXPECT_TRUE(app->st.RepeatOn);
+    EXPECT_TRUE(app->modes.RepeatOn());
 
     click(loader->hotSpot(HotSpot::HsSwitchList));
     EXPECT_FALSE(loader->playList()->isHidden());

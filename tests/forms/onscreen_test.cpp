@@ -217,13 +217,13 @@ protected:
 
     Snapshot snapshot() const
     {
-        return {app->st.CurAlbum,    app->st.PlayListIndex,
-                player.PlayState(),  player.Mute(),
-                app->st.IntroOn,     app->st.RepeatOn,
-                app->st.RandomOn,    loader->coverShown(),
-                app->st.Exiting,     loader->miniBars,
-                loader->minimised,   loader->closes,
-                loader->randomMenus, int(deliveries.popups.size()),
+        return {app->st.CurAlbum,      app->st.PlayListIndex,
+                player.PlayState(),    player.Mute(),
+                app->modes.IntroOn(),  app->modes.RepeatOn(),
+                app->modes.RandomOn(), loader->coverShown(),
+                app->st.Exiting,       loader->miniBars,
+                loader->minimised,     loader->closes,
+                loader->randomMenus,   int(deliveries.popups.size()),
                 loader->pos()};
     }
     // The playlist's highlight is the current track, and only it.
@@ -303,13 +303,13 @@ TEST_F(OnScreen, EveryHotSpotAnswersItsButtons)
         }
         // ...those that act on the press act for any button.
         ASSERT_TRUE(pressSpot(HotSpot::HsIntro, 3));
-        EXPECT_TRUE(app->st.IntroOn);
+        EXPECT_TRUE(app->modes.IntroOn());
         ASSERT_TRUE(pressSpot(HotSpot::HsIntro, 2));
-        EXPECT_FALSE(app->st.IntroOn);
+        EXPECT_FALSE(app->modes.IntroOn());
         ASSERT_TRUE(pressSpot(HotSpot::HsRepeat, 3));
-        EXPECT_TRUE(app->st.RepeatOn);
+        EXPECT_TRUE(app->modes.RepeatOn());
         ASSERT_TRUE(pressSpot(HotSpot::HsRepeat, 3));
-        EXPECT_FALSE(app->st.RepeatOn);
+        EXPECT_FALSE(app->modes.RepeatOn());
         ASSERT_TRUE(pressSpot(HotSpot::HsMute, 3));
         EXPECT_TRUE(player.Mute());
         ASSERT_TRUE(pressSpot(HotSpot::HsMute, 3));
@@ -331,10 +331,10 @@ TEST_F(OnScreen, EveryHotSpotAnswersItsButtons)
             {HotSpot::HsPause, [&] { return player.PlayState() == MediaPlayer::Paused; }},
             {HotSpot::HsPlay, [&] { return player.PlayState() == MediaPlayer::Playing && player.Rate() == 1.0; }},
             {HotSpot::HsStop, [&] { return player.PlayState() == MediaPlayer::Stopped; }},
-            {HotSpot::HsIntro, [&] { return app->st.IntroOn; }},
-            {HotSpot::HsIntro, [&] { return !app->st.IntroOn; }},
-            {HotSpot::HsRepeat, [&] { return app->st.RepeatOn; }},
-            {HotSpot::HsRepeat, [&] { return !app->st.RepeatOn; }},
+            {HotSpot::HsIntro, [&] { return app->modes.IntroOn(); }},
+            {HotSpot::HsIntro, [&] { return !app->modes.IntroOn(); }},
+            {HotSpot::HsRepeat, [&] { return app->modes.RepeatOn(); }},
+            {HotSpot::HsRepeat, [&] { return !app->modes.RepeatOn(); }},
             {HotSpot::HsMute, [&] { return player.Mute(); }},
             {HotSpot::HsMute, [&] { return !player.Mute(); }},
             {HotSpot::HsSwitchList, [&] { return !loader->coverShown(); }},
@@ -377,8 +377,8 @@ TEST_F(OnScreen, DoubleClickOnAHotSpotIsOneCommand)
     const QRect intro = layout.hotSpot(HotSpot::HsIntro), repeat = layout.hotSpot(HotSpot::HsRepeat);
     ASSERT_TRUE(press(pressPoint(QRect(intro.right() - 1, intro.top(), 2, intro.height()))));
     ASSERT_TRUE(press(pressPoint(QRect(repeat.left(), repeat.top(), 2, repeat.height()))));
-    EXPECT_TRUE(app->st.IntroOn);
-    EXPECT_TRUE(app->st.RepeatOn);
+    EXPECT_TRUE(app->modes.IntroOn());
+    EXPECT_TRUE(app->modes.RepeatOn());
 }
 
 // Double speed from the menu item lasts until the next button is let go on
