@@ -6,6 +6,7 @@
 #include "albums/stepping.h"
 #include "base/app.h"
 #include "base/displaytext.h"
+#include "base/offthread.h"
 #include "platform/drivetype.h"
 #include "platform/log.h"
 #include "platform/mediaplayer.h"
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <malloc.h>
 #include <queue>
 #include <vector>
 
@@ -75,8 +77,10 @@ public:
     {
         while (!uncertain_.empty() && (!lowestWaiting || lessNoCase(uncertain_.top(), *lowestWaiting))) {
             // The list never holds a folder twice.
-            if (list_.isEmpty() || list_.view(list_.size() - 1) != uncertain_.top())
-                list_.append(uncertain_.top());
+            if (list_.isEmpty() || last_ != uncertain_.top()) {
+                last_ = uncertain_.top();
+                list_.append(last_);
+            }
             uncertain_.pop();
         }
     }
@@ -86,6 +90,7 @@ private:
         bool operator()(const QString &a, const QString &b) const { return lessNoCase(b, a); }
     };
     AlbumList &list_;
+    QString last_; // the list's last album, read back without decoding it
     std::priority_queue<QString, std::vector<QString>, After> uncertain_;
 };
 
@@ -117,6 +122,11 @@ void WalkFolders(App &app, const QString &root, Yield &yield, const FirstAlbumCe
         otherSound);
     albums.settle(nullptr); // a walk stopped at shutdown keeps what it found
     app.st.List1.squeeze();
+    // The walk's own bookkeeping for 100,000 folders is freed by now; its
+    // pages go back to the system rather than wait for the next rescan.
+    // Handing them back takes milliseconds: not on the window's thread.
+    runOffThread(
+        &app.events, [] { return ::malloc_trim(0); }, [](const std::optional<int> &) {});
     if (yield.stopped())
         qCInfo(lcScan) << "walk stopped at shutdown after" << walked << "folders";
     else

@@ -1,6 +1,34 @@
 #include "base/albumlist.h"
 
+#include "platform/paths.h"
+
 namespace tw {
+
+namespace {
+
+constexpr qsizetype kWholeEvery = 16;
+
+void putNumber(QByteArray &out, quint32 n)
+{
+    while (n >= 0x80) {
+        out.append(char(0x80 | (n & 0x7F)));
+        n >>= 7;
+    }
+    out.append(char(n));
+}
+
+quint32 takeNumber(const char *&p)
+{
+    quint32 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*p++);
+        n |= quint32(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            return n;
+    }
+}
+
+} // namespace
 
 AlbumList::AlbumList(std::initializer_list<QString> albums)
 {
@@ -14,17 +42,27 @@ AlbumList::AlbumList(const QStringList &albums)
         append(album);
 }
 
-QStringView AlbumList::view(qsizetype i) const
+QByteArray AlbumList::bytesAt(qsizetype i) const
 {
     Q_ASSERT(i >= 0 && i < size());
-    const qsizetype start = i == 0 ? 0 : d_->ends.at(i - 1);
-    return QStringView(d_->chars).sliced(start, d_->ends.at(i) - start);
+    QByteArray path;
+    for (qsizetype j = i - i % kWholeEvery; j <= i; ++j) {
+        const char *p = d_->bytes.constData() + d_->starts.at(j);
+        const quint32 shared = j % kWholeEvery ? takeNumber(p) : 0;
+        const quint32 rest = takeNumber(p);
+        path.truncate(shared);
+        path.append(p, rest);
+    }
+    return path;
 }
+
+QString AlbumList::at(qsizetype i) const { return fromNativePath(bytesAt(i)); }
 
 qsizetype AlbumList::indexOf(QStringView album) const
 {
+    const QByteArray wanted = nativePath(album.toString());
     for (qsizetype i = 0; i < size(); ++i)
-        if (view(i) == album)
+        if (bytesAt(i) == wanted)
             return i;
     return -1;
 }
@@ -35,8 +73,19 @@ void AlbumList::append(QStringView album)
         d_ = new Data;
     else
         d_.detach(); // the others keep the list they were given
-    d_->chars.append(album);
-    d_->ends.append(quint32(d_->chars.size()));
+    const QByteArray path = nativePath(album.toString());
+    const qsizetype i = d_->starts.size();
+    d_->starts.append(quint32(d_->bytes.size()));
+    qsizetype shared = 0;
+    if (i % kWholeEvery) {
+        const qsizetype most = qMin(path.size(), d_->last.size());
+        while (shared < most && path.at(shared) == d_->last.at(shared))
+            ++shared;
+        putNumber(d_->bytes, quint32(shared));
+    }
+    putNumber(d_->bytes, quint32(path.size() - shared));
+    d_->bytes.append(path.constData() + shared, path.size() - shared);
+    d_->last = path;
 }
 
 void AlbumList::squeeze()
@@ -44,8 +93,8 @@ void AlbumList::squeeze()
     if (!d_)
         return;
     d_.detach();
-    d_->chars.squeeze();
-    d_->ends.squeeze();
+    d_->bytes.squeeze();
+    d_->starts.squeeze();
 }
 
 QStringList AlbumList::toStringList() const
@@ -62,16 +111,16 @@ bool operator==(const AlbumList &a, const AlbumList &b)
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (a.view(i) != b.view(i))
+        if (a.bytesAt(i) != b.bytesAt(i))
             return false;
     return true;
 }
 
-QStringView AlbumNameList::view(qsizetype i) const
+QString AlbumNameList::at(qsizetype i) const
 {
     if (i >= albums_.size())
         return {}; // the end mark
-    const QStringView album = albums_.view(i);
+    const QString album = albums_.at(i);
     return album.sliced(qMin(rootLength_, album.size()));
 }
 

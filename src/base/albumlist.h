@@ -1,13 +1,17 @@
 #pragma once
-// The album list of a collection: a hundred thousand folder paths, kept in
-// one buffer of characters and one of ends, so that an album costs its
-// characters and four bytes, not a string and a heap block of its own.
-// Copies share the buffers until one of them changes (a scan that starts
+// The album list of a collection: a hundred thousand folder paths in one
+// buffer, each path as the bytes the system spells it (lossless for any
+// name, see platform/paths.h) and, since the list is sorted, only as what
+// differs from the path before it. An album costs a few bytes, not a string
+// and a heap block of its own. Every sixteenth path is whole, so that any
+// one is found by reading at most sixteen short entries.
+// Copies share the buffer until one of them changes (a scan that starts
 // while the browser still shows the old list makes its own).
 #include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QByteArray>
 
 #include <initializer_list>
 #include <iterator>
@@ -20,12 +24,11 @@ public:
     AlbumList(std::initializer_list<QString> albums);
     AlbumList(const QStringList &albums);
 
-    qsizetype size() const { return d_ ? d_->ends.size() : 0; }
+    qsizetype size() const { return d_ ? d_->starts.size() : 0; }
     bool isEmpty() const { return size() == 0; }
 
-    // The path of album i, without a copy while the list lives unchanged.
-    QStringView view(qsizetype i) const;
-    QString at(qsizetype i) const { return view(i).toString(); }
+    // The path of album i.
+    QString at(qsizetype i) const;
     QString operator[](qsizetype i) const { return at(i); }
     QString front() const { return at(0); }
     QString last() const { return at(size() - 1); }
@@ -75,9 +78,14 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
+    // Where entry i starts in bytes; each entry is the length the path
+    // shares with the one before (none for every sixteenth), the length of
+    // the rest and the rest, the lengths as base-128 numbers.
+    QByteArray bytesAt(qsizetype i) const;
     struct Data : QSharedData {
-        QString chars;         // every path, one after the other
-        QList<quint32> ends;   // where each path ends in chars
+        QByteArray bytes;
+        QList<quint32> starts;
+        QByteArray last; // the last path whole, for the next one's shared part
     };
     QExplicitlySharedDataPointer<Data> d_;
 };
@@ -93,8 +101,7 @@ public:
     // The names and the end mark; none before the first album list.
     qsizetype size() const { return albums_.isEmpty() ? 0 : albums_.size() + 1; }
     bool isEmpty() const { return size() == 0; }
-    QStringView view(qsizetype i) const;
-    QString at(qsizetype i) const { return view(i).toString(); }
+    QString at(qsizetype i) const;
     QString operator[](qsizetype i) const { return at(i); }
     QStringList toStringList() const;
     bool sharesWith(const AlbumNameList &other) const

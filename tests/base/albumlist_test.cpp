@@ -32,6 +32,28 @@ TEST(AlbumList, KeepsEveryPathAndCopiesStayAsTheyWere)
     EXPECT_EQ(before.size(), 4);
 }
 
+// Paths are kept as what differs from the one before: whatever two
+// neighbours share (all of one, nothing, a name cut in the middle of a
+// character), each comes back whole, also past the places where a path is
+// kept whole again.
+TEST(AlbumList, NeighboursThatShareAnythingComeBackWhole)
+{
+    QStringList paths;
+    for (int i = 0; i < 40; ++i) {
+        switch (i % 5) {
+        case 0: paths << QStringLiteral("/m/artist%1").arg(i); break;
+        case 1: paths << paths.last() + QStringLiteral("/älbum"); break;      // the whole path before
+        case 2: paths << QStringLiteral("/m/artist%1/ölbum").arg(i - 2); break; // ä and ö share a byte
+        case 3: paths << QStringLiteral("/n"); break;                         // shorter, little shared
+        case 4: paths << QString::fromUtf8("/n/æ¥æ¬").repeated(30); break;
+        }
+    }
+    const AlbumList list(paths);
+    EXPECT_EQ(list.toStringList(), paths);
+    EXPECT_EQ(list.indexOf(paths[37]), 37);
+    EXPECT_EQ(list, paths);
+}
+
 // The browser's names are the paths past the root, the root itself "",
 // then the end mark; none at all before the first list.
 TEST(AlbumNameList, NamesPastTheRootThenTheEndMark)
