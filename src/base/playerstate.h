@@ -1,7 +1,9 @@
 #pragma once
 // The shared player state: the variables every subsystem reads. Each group
 // is written by one piece of code (its "set by" line); code elsewhere reads
-// it, and changes it only through a function of the owner. Flags are plain
+// it, and changes it only through a function of the owner. The "written in"
+// line names the owner's files: scripts/test.d/owners refuses a write to a
+// group anywhere else in src/, naming file and line. Flags are plain
 // bools; indices are ints, wide enough that collections beyond 32767 albums
 // never wrap.
 #include "base/albumlist.h"
@@ -15,6 +17,7 @@ namespace tw {
 
 struct PlayerState {
     // Set by start-up (Load): the screen, the start folder and the settings file.
+    // Written in: core/startup.cpp
     int TwipsPerPixelX = 15;
     int TwipsPerPixelY = 15;
     QString AlbumRoot; // start folder for the first scan, with a trailing separator
@@ -24,6 +27,7 @@ struct PlayerState {
     // Set by start-up from the registry (stored values); WallpaperStyleOpt,
     // RememberPos, SavedTop and SavedLeft also by the options dialog
     // (src/core/options.cpp).
+    // Written in: core/startup.cpp core/options.cpp
     QString SavedWallpaper;
     int SavedWallpaperStyle = 0;
     int SavedTileWallpaper = 0;
@@ -34,13 +38,16 @@ struct PlayerState {
     // Album loudness (src/albums/loudness): 0 off, 1 track gain, 2 album
     // gain where the whole album has one. Set by start-up, then through
     // setReplayGainMode (the options dialog).
+    // Written in: core/startup.cpp albums/loudness.cpp
     int ReplayGainMode = 2;
 
     // Set by the options dialog: the user has been told, once a session,
     // that settings cannot be saved.
+    // Written in: core/options.cpp
     bool UnsavedSettingsTold = false;
 
     // Set by the collection scan (ScanCollection, BuildAlbumNames).
+    // Written in: albums/scan.cpp
     AlbumList List1;      // album folders, sorted without regard to case
     QString Dir1;         // collection root in folder form ("/" or no trailing separator)
     dev_t Dir1Device = 0; // the root's device at the scan, for the lost-drive test
@@ -48,6 +55,7 @@ struct PlayerState {
     AlbumNameList AlbumNames; // relative album names, one per album, then an empty end mark
 
     // Set by album and track stepping (OpenAlbum, NewAlbum, the track steps).
+    // Written in: albums/stepping.cpp
     int CurAlbum = -1;
     bool StartAtLast = false;
     // The playlist: the current album's "*.mp3" files in file-name order and
@@ -58,16 +66,19 @@ struct PlayerState {
 
     // Set by random play (RandomiseList, LeaveRandom, stepRandom and the
     // random start). Whether it is on is a play mode (App::modes).
+    // Written in: albums/random.cpp
     int RandomPos = 0;
     QStringList RandomList; // "AAAATTTT" entries while random play is on
 
     // Set by the seek bar (core/playback): the bar is held with a button
     // down; its fill follows the pointer, not the player, until released.
+    // Written in: core/playback.cpp
     bool SeekHeld = false;
 
     // Set by track loading and the skip of tracks that cannot be played
     // (albums/trackskip): where the skip goes, and the places tried since a
     // track last played, so that a collection without one ends the skip.
+    // Written in: albums/trackload.cpp albums/trackskip.cpp
     quint64 LoadSerial = 0;      // one per LoadTrack; a skip waiting for an older one is dropped
     bool Skipping = false;       // the load under way is a skip's
     bool LoadBack = false;       // the track loaded was reached by a backward step
@@ -76,17 +87,20 @@ struct PlayerState {
 
     // Set by the windows as they load and unload (the album browser's by
     // its logic in albums/browser).
+    // Written in: skin/minibar.cpp settings/about.cpp albums/browser.cpp
     bool MiniBarOn = false;
     bool AboutOpen = false;
     bool BrowserOpen = false;
 
-    // Set by the cover search and the scan.
+    // Set by the cover search (the scan clears it through it).
+    // Written in: albums/cover.cpp
     QString AlbumWallpaper;
     QString CoverFile;        // the picture the cover shows; empty while the built-in disc shows
     quint64 CoverRequest = 0; // the newest cover load; an older one that ends later is dropped
     bool CoverLoading = false;
 
     // Set by the shutdown.
+    // Written in: core/shutdown.cpp
     bool Exiting = false;
 };
 
