@@ -225,7 +225,7 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
     st.List1.clear();
     app.Mplay.clearNext(); // it named a track of the collection as it was
     clearCoverPicture(app);
-    ui.DoEvents();
+    ui.DoEvents(); // the emptied buttons and the search label show before the walk
     st.RootLen = static_cast<int>(FixPath(root).size());
 
     Yield yield(app);
@@ -244,7 +244,7 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
         const QStringList others = otherSoundKinds(otherSound);
         ui.setLabel(Label::LbAlbum, !st.List1.isEmpty() ? done() : others.isEmpty() ? noMp3() : noMp3ButOthers(others));
     }
-    ui.DoEvents();
+    ui.DoEvents(); // what was found shows, and an exit that came in is seen, before the caller goes on
 }
 
 void BuildAlbumNames(App &app)

@@ -34,7 +34,7 @@ void ExitProgram(App &app)
     SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kLeft, REG_SZ, left);
     PutBackUserWallpaper(app);
 
-    app.ui.DoEvents();
+    app.ui.DoEvents(); // the desktop's own picture shows again while the window is still there
     app.closing = true;
     app.ui.closeWindow();
 }
