@@ -1,9 +1,12 @@
 // bench_player: run under scripts/test-env (a PulseAudio server with the
 // null sink tw_null as default sink).
 //
-//  1. CPU seconds to play a 60 s, 128 kbit/s file at rate 1.0 into the sink:
-//     the player's engine in this process against `mpg123 -o pulse`.
-//     Target: ratio at most 1.1.
+//  1. CPU seconds over 20 s of playing a 128 kbit/s file at rate 1.0 into
+//     the sink, once playing: the whole program, its window and timer
+//     included, against `mpg123 -o pulse`, pairs interleaved (every
+//     thread's time on the processor, from the kernel's scheduler
+//     statistics). Target: median ratio at most 1.0. The engine alone in
+//     this process is shown too.
 //  2. Delay from Pause() to silence at the sink's monitor. Target: < 50 ms.
 //  3. Silence between tracks that follow each other (the next one named
 //     ahead, as the program does), at the monitor. Target: < 5 ms.
@@ -20,7 +23,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -78,6 +83,48 @@ double playerCpu(const QString &mp3, double *wall)
     *wall = clock.elapsed() / 1000.0;
     getrusage(RUSAGE_SELF, &after);
     return cpuSeconds(after) - cpuSeconds(before);
+}
+
+// Every thread's time on the processor so far, in seconds (nanoseconds as
+// the scheduler counts them, not the 10 ms ticks of the process's times).
+double threadsCpu(qint64 pid)
+{
+    double ns = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + "/schedstat"));
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e9;
+}
+
+// A whole program's CPU over seconds of playback, once it has had three
+// seconds to start and play; -1 when it did not run all the while.
+double wholeProgramCpu(const QString &program, const QStringList &args, double seconds)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return -1;
+    const auto running = [&p] { return !p.waitForFinished(0) && p.state() == QProcess::Running; };
+    QThread::msleep(3000);
+    double used = -1;
+    if (running()) {
+        const double before = threadsCpu(p.processId());
+        QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+        const double after = threadsCpu(p.processId());
+        if (running())
+            used = after - before;
+    }
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    return used;
 }
 
 double mpg123Cpu(const QString &mp3, double *wall)
@@ -374,10 +421,28 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_player: mpg123 -o pulse failed\n");
         return 1;
     }
-    const double cpuRatio = ours / theirs;
-    std::printf("cpu playing 60 s at rate 1.0: tunewell %.3f s (%.1f s wall), mpg123 -o pulse %.3f s (%.1f s wall)\n",
-                ours, ourWall, theirs, theirWall);
-    std::printf("cpu ratio: %.2f (target <= 1.10)\n", cpuRatio);
+    std::printf("cpu playing 60 s at rate 1.0, the engine alone: tunewell %.3f s (%.1f s wall), mpg123 -o pulse %.3f s "
+                "(%.1f s wall), ratio %.2f (no target)\n",
+                ours, ourWall, theirs, theirWall, ours / theirs);
+
+    // The whole program with its window on the X server, against mpg123.
+    const int pairs =
+        qEnvironmentVariableIntValue("TW_BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("TW_BENCH_PAIRS") : 3;
+    constexpr double kPlaySeconds = 20;
+    const QString album = QFileInfo(mp3).absolutePath();
+    std::vector<double> wholeRatios;
+    for (int i = 0; i < pairs; ++i) {
+        const double whole = wholeProgramCpu(QStringLiteral(TW_TUNEWELL_EXE), {album}, kPlaySeconds);
+        const double bare = wholeProgramCpu(QStringLiteral("mpg123"), {"-q", "-o", "pulse", mp3}, kPlaySeconds);
+        std::printf("cpu over %.0f s of playback, pair %d: tunewell %.3f s, mpg123 -o pulse %.3f s\n", kPlaySeconds,
+                    i + 1, whole, bare);
+        if (whole > 0 && bare > 0)
+            wholeRatios.push_back(whole / bare);
+    }
+    std::sort(wholeRatios.begin(), wholeRatios.end());
+    const double cpuRatio = wholeRatios.empty() ? 99 : wholeRatios[wholeRatios.size() / 2];
+    std::printf("cpu ratio, the whole program: median %.2f over %zu pairs (target <= 1.00)\n", cpuRatio,
+                wholeRatios.size());
 
     std::vector<double> delays = pauseDelays(mp3, sink, 7);
     if (delays.empty()) {
@@ -406,7 +471,7 @@ int main(int argc, char **argv)
     std::printf("setFileName of a ten-minute file: worst %.1f ms over 5 (target < 100 ms)\n", openWorst);
 
     QStringList missed;
-    if (cpuRatio > 1.10)
+    if (cpuRatio > 1.00)
         missed << "cpu";
     if (pauseMs >= 50)
         missed << "pause";
