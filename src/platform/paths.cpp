@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -66,9 +67,14 @@ bool lessNoCase(const QString &a, const QString &b) { return lessNoCaseView(a, b
 
 bool matchesPattern(const QString &name, const QString &pattern)
 {
-    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
-                                QRegularExpression::CaseInsensitiveOption);
-    return re.match(name).hasMatch();
+    // A cover search asks a score of patterns of every file in a folder;
+    // each is compiled once per thread, not once per question.
+    thread_local QHash<QString, QRegularExpression> compiled;
+    auto re = compiled.constFind(pattern);
+    if (re == compiled.constEnd())
+        re = compiled.insert(pattern, QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                                         QRegularExpression::CaseInsensitiveOption));
+    return re->match(name).hasMatch();
 }
 
 namespace {
