@@ -34,16 +34,26 @@ void ProgramUnderWm::SetUp()
     QDir().mkpath(home.filePath("run"));
     QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     wm.setProcessEnvironment(env);
-    wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    wm.start("openbox", {"--sm-disable"});
-    ASSERT_TRUE(wm.waitForStarted(5000));
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return x({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-        },
-        30000))
-        << "no window manager (openbox " << (wm.state() == QProcess::Running ? "running" : "ended")
-        << ", exit " << wm.exitCode() << ")";
+    wm.setProcessChannelMode(QProcess::MergedChannels);
+    // On a busy machine openbox has been seen to end at once, saying
+    // nothing, now and then: a window manager that ended before it managed
+    // the screen is started again, twice at most, and what it said is shown.
+    QByteArray said;
+    bool managing = false;
+    for (int attempt = 0; attempt < 3 && !managing; ++attempt) {
+        wm.start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(wm.waitForStarted(5000));
+        managing = waitFor(
+            [&] {
+                return wm.state() != QProcess::Running
+                       || x({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            },
+            30000)
+                   && wm.state() == QProcess::Running;
+        said += wm.readAll();
+    }
+    ASSERT_TRUE(managing) << "no window manager (openbox " << (wm.state() == QProcess::Running ? "running" : "ended")
+                          << ", exit " << wm.exitCode() << "): " << said.toStdString();
 }
 
 void ProgramUnderWm::TearDown()
