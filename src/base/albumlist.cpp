@@ -8,6 +8,15 @@ namespace {
 
 constexpr qsizetype kWholeEvery = 16;
 
+template <typename List> QStringList stringsOf(const List &list)
+{
+    QStringList out;
+    out.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i)
+        out << list.at(i);
+    return out;
+}
+
 void putNumber(QByteArray &out, quint32 n)
 {
     while (n >= 0x80) {
@@ -97,14 +106,7 @@ void AlbumList::squeeze()
     d_->starts.squeeze();
 }
 
-QStringList AlbumList::toStringList() const
-{
-    QStringList out;
-    out.reserve(size());
-    for (qsizetype i = 0; i < size(); ++i)
-        out << at(i);
-    return out;
-}
+QStringList AlbumList::toStringList() const { return stringsOf(*this); }
 
 bool operator==(const AlbumList &a, const AlbumList &b)
 {
@@ -124,13 +126,6 @@ QString AlbumNameList::at(qsizetype i) const
     return album.sliced(qMin(rootLength_, album.size()));
 }
 
-QStringList AlbumNameList::toStringList() const
-{
-    QStringList out;
-    out.reserve(size());
-    for (qsizetype i = 0; i < size(); ++i)
-        out << at(i);
-    return out;
-}
+QStringList AlbumNameList::toStringList() const { return stringsOf(*this); }
 
 } // namespace tw
