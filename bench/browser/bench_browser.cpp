@@ -25,11 +25,11 @@ struct Player {
     explicit Player(int albums)
     {
         loader.attach(app);
-        app.st.Dir1 = QStringLiteral("/m");
+        app.own<tw::PlayerState>().Dir1 = QStringLiteral("/m");
         for (int i = 0; i < albums; ++i)
-            app.st.List1 << QStringLiteral("/m/artist %1/album %2").arg(i / 10, 5, 10, QChar(u'0')).arg(i);
+            app.own<tw::PlayerState>().List1 << QStringLiteral("/m/artist %1/album %2").arg(i / 10, 5, 10, QChar(u'0')).arg(i);
         tw::BuildAlbumNames(app);
-        app.st.CurAlbum = albums / 2;
+        app.own<tw::PlayerState>().CurAlbum = albums / 2;
         loader.move(100, 100);
     }
     // Milliseconds from the menu item to the browser on the screen and from

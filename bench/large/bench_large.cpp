@@ -140,7 +140,7 @@ int main(int argc, char **argv)
     const double afterScan = residentMb();
 
     std::vector<double> open, close, withBrowser;
-    app.st.CurAlbum = kAlbums / 2; // an entry in the middle to scroll to
+    app.own<tw::PlayerState>().CurAlbum = kAlbums / 2; // an entry in the middle to scroll to
     for (int i = 0; i < openings; ++i) {
         QElapsedTimer clock;
         clock.start();

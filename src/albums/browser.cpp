@@ -15,7 +15,7 @@ void loadAlbumBrowser(App &app)
     if (app.st.BrowserOpen)
         return;
     app.ui.loadAlbumBrowser();
-    app.st.BrowserOpen = true;
+    app.own<WindowsState>().BrowserOpen = true;
     FillAlbumBrowser(app);
 }
 
@@ -62,7 +62,7 @@ void closeAlbumBrowser(App &app)
 {
     if (!app.st.BrowserOpen)
         return;
-    app.st.BrowserOpen = false;
+    app.own<WindowsState>().BrowserOpen = false;
     app.ui.unloadAlbumBrowser();
 }
 

@@ -97,7 +97,7 @@ void showBuiltInDisc(App &app)
 {
     app.ui.clearCover();
     if (!app.st.CoverFile.isEmpty()) {
-        app.st.CoverFile.clear();
+        app.own<CoverState>().CoverFile.clear();
         emit app.events.coverChanged();
     }
 }
@@ -112,10 +112,11 @@ struct FoundCover {
 // The end of GetPic once the picture has loaded.
 void coverLoaded(App &app, quint64 request, const FoundCover &found)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
+    CoverState &mine = app.own<CoverState>();
     if (request != st.CoverRequest || st.Exiting || app.closing)
         return; // another album has opened since, or the program is ending
-    st.CoverLoading = false;
+    mine.CoverLoading = false;
     if (found.same) {
         // The picture already shown stays.
     } else if (found.picture.isNull()) {
@@ -123,16 +124,16 @@ void coverLoaded(App &app, quint64 request, const FoundCover &found)
         if (!found.file.isEmpty())
             qCInfo(lcScan) << "cover picture could not be loaded:" << found.file;
         showBuiltInDisc(app);
-        st.AlbumWallpaper = st.SavedWallpaper;
+        mine.AlbumWallpaper = st.SavedWallpaper;
     } else {
         app.ui.showCoverPicture(found.picture);
-        st.AlbumWallpaper = found.file.isEmpty() ? st.SavedWallpaper : found.file;
+        mine.AlbumWallpaper = found.file.isEmpty() ? st.SavedWallpaper : found.file;
         if (st.CoverFile != found.file) {
-            st.CoverFile = found.file;
+            mine.CoverFile = found.file;
             emit app.events.coverChanged();
         }
     }
-    ChangeWallpaper(app, st.AlbumWallpaper);
+    ChangeWallpaper(app, mine.AlbumWallpaper);
 }
 
 // Runs find on a worker thread; coverLoaded follows on the window's thread,
@@ -191,11 +192,12 @@ QString findCoverIn(const QString &folder)
 
 void GetPic(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
+    CoverState &mine = app.own<CoverState>();
     if (st.CurAlbum < 0 || st.CurAlbum >= st.List1.size())
         return;
-    const quint64 request = ++st.CoverRequest;
-    st.CoverLoading = false;
+    const quint64 request = ++mine.CoverRequest;
+    mine.CoverLoading = false;
 
     // Each folder listed once for both kinds of name.
     const QString album = st.List1[st.CurAlbum];
@@ -215,26 +217,27 @@ void GetPic(App &app)
             st.PlayList.isEmpty()
                 ? QString()
                 : FixPath(album) + st.PlayList[qBound(0, st.PlayListIndex, int(st.PlayList.size()) - 1)];
-        st.CoverLoading = true;
+        mine.CoverLoading = true;
         findCoverLater(app, request,
                        [track, named, shown = st.AlbumWallpaper] { return embeddedElseNamed(track, named, shown); });
         return;
     }
     if (found != st.AlbumWallpaper) {
-        st.CoverLoading = true;
+        mine.CoverLoading = true;
         findCoverLater(app, request, [found] { return loadFile(found); });
         return;
     }
-    ChangeWallpaper(app, st.AlbumWallpaper);
+    ChangeWallpaper(app, mine.AlbumWallpaper);
 }
 
 void clearCoverPicture(App &app)
 {
-    PlayerState &st = app.st;
-    ++st.CoverRequest; // a picture still loading belongs to the old collection
-    st.CoverLoading = false;
+    const PlayerState &st = app.st;
+    CoverState &mine = app.own<CoverState>();
+    ++mine.CoverRequest; // a picture still loading belongs to the old collection
+    mine.CoverLoading = false;
     showBuiltInDisc(app);
-    st.AlbumWallpaper.clear();
+    mine.AlbumWallpaper.clear();
 }
 
 } // namespace tw

@@ -8,7 +8,7 @@ namespace tw {
 
 void startFirstAlbum(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
     if (app.modes.RandomOn() && st.List1.size() >= 2) {
         randomStart(app);
         return;

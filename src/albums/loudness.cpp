@@ -144,7 +144,7 @@ void setReplayGainMode(App &app, int mode)
 {
     if (mode < ReplayGainOff || mode > ReplayGainAlbum || mode == app.st.ReplayGainMode)
         return;
-    app.st.ReplayGainMode = mode;
+    app.own<LoudnessState>().ReplayGainMode = mode;
     apply(app);
 }
 

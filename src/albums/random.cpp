@@ -22,7 +22,8 @@ int randomEntryTrack(const QString &entry) { return entry.mid(4).toInt(); }
 
 void RandomiseList(App &app)
 {
-    QStringList &list = app.st.RandomList;
+    RandomState &mine = app.own<RandomState>();
+    QStringList &list = mine.RandomList;
     QRandomGenerator rng(static_cast<quint32>(QTime::currentTime().msecsSinceStartOfDay()));
     const qsizetype last = list.size() - 1;
     if (last >= 1) {
@@ -34,26 +35,27 @@ void RandomiseList(App &app)
                 list.swapItemsAt(j, qMin(r, last));
             }
     }
-    app.st.RandomPos = 0;
+    mine.RandomPos = 0;
 }
 
 void LeaveRandom(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
     app.modes.setRandom(false);
     showTrackCounter(app);
-    st.RandomList.clear();
+    app.own<RandomState>().RandomList.clear();
 }
 
 void buildCollectionList(App &app)
 {
-    PlayerState &st = app.st;
-    st.RandomList.clear();
+    const PlayerState &st = app.st;
+    RandomState &mine = app.own<RandomState>();
+    mine.RandomList.clear();
     const int albums = qMin(static_cast<int>(st.List1.size()), kMaxRandomIndex + 1);
     for (int a = 0; a < albums; ++a) {
         const int tracks = qMin(static_cast<int>(File1(st.List1[a]).size()), kMaxRandomIndex + 1);
         for (int t = 0; t < tracks; ++t)
-            st.RandomList << randomEntry(a, t);
+            mine.RandomList << randomEntry(a, t);
     }
 }
 
@@ -62,7 +64,7 @@ namespace {
 // Opens the album of the entry at RandomPos; NewAlbum starts its track.
 void openRandomEntry(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
     if (st.RandomList.isEmpty()) {
         LeaveRandom(app); // nothing to shuffle: the folders have gone
         prepareNextTrack(app);
@@ -85,11 +87,11 @@ void askRandomAtStart(App &app) { app.modes.setRandom(true); }
 
 void stepRandom(App &app, bool forward)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
     if (st.RandomList.isEmpty())
         return;
     const int count = static_cast<int>(st.RandomList.size());
-    st.RandomPos = forward ? wrapNext(st.RandomPos, count) : wrapPrev(st.RandomPos, count);
+    app.own<RandomState>().RandomPos = forward ? wrapNext(st.RandomPos, count) : wrapPrev(st.RandomPos, count);
     OpenAlbum(app, randomEntryAlbum(st.RandomList[st.RandomPos]));
 }
 
@@ -110,14 +112,15 @@ bool optCollectionEnabled(const App &app) { return app.st.List1.size() != 1; }
 
 void OptCurrantClick(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
+    RandomState &mine = app.own<RandomState>();
     if (st.CurAlbum < 0 || st.CurAlbum > kMaxRandomIndex)
         return;
     app.modes.setRandom(true);
-    st.RandomList.clear();
+    mine.RandomList.clear();
     const int tracks = qMin(static_cast<int>(st.PlayList.size()), kMaxRandomIndex + 1);
     for (int t = 0; t < tracks; ++t)
-        st.RandomList << randomEntry(st.CurAlbum, t);
+        mine.RandomList << randomEntry(st.CurAlbum, t);
     RandomiseList(app);
     prepareNextTrack(app);
 }

@@ -99,7 +99,7 @@ void WalkFolders(App &app, const QString &root, Yield &yield, const FirstAlbumCe
 {
     qCInfo(lcScan) << "walking" << root;
     long walked = 0;
-    AlbumOrder albums(app.st.List1);
+    AlbumOrder albums(app.own<ScanState>().List1);
     bool asked = false;
     walkFolders(
         root, [&] { return yield.maybe(); },
@@ -121,7 +121,7 @@ void WalkFolders(App &app, const QString &root, Yield &yield, const FirstAlbumCe
         },
         otherSound);
     albums.settle(nullptr); // a walk stopped at shutdown keeps what it found
-    app.st.List1.squeeze();
+    app.own<ScanState>().List1.squeeze();
     // The walk's own bookkeeping for 100,000 folders is freed by now; its
     // pages go back to the system rather than wait for the next rescan.
     // Handing them back takes milliseconds: not on the window's thread.
@@ -182,13 +182,15 @@ bool holdsAlbum(const QString &root)
 
 void showFolderBeforeScan(App &app, const QString &folder)
 {
-    app.st.Dir1 = folderForm(folder);
-    app.st.Dir1Device = deviceOf(app.st.Dir1);
+    ScanState &mine = app.own<ScanState>();
+    mine.Dir1 = folderForm(folder);
+    mine.Dir1Device = deviceOf(app.st.Dir1);
 }
 
 void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firstAlbum)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
+    ScanState &mine = app.own<ScanState>();
     Display &ui = app.ui;
 
     for (int i = 0; i < kAlbumButtons; ++i)
@@ -216,17 +218,17 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
                       MessageIcon::None);
         return;
     }
-    st.Dir1 = root;
-    st.Dir1Device = deviceOf(root);
+    mine.Dir1 = root;
+    mine.Dir1Device = deviceOf(root);
 
     ui.setPointer(Pointer::Hourglass);
     for (int i = 0; i < kAlbumButtons; ++i)
         ui.setAlbumButton(i, false, QString(), QString());
-    st.List1.clear();
+    mine.List1.clear();
     app.Mplay.clearNext(); // it named a track of the collection as it was
     clearCoverPicture(app);
     ui.DoEvents(); // the emptied buttons and the search label show before the walk
-    st.RootLen = static_cast<int>(FixPath(root).size());
+    mine.RootLen = static_cast<int>(FixPath(root).size());
 
     Yield yield(app);
     bool firstTaken = false;
@@ -249,12 +251,12 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
 
 void BuildAlbumNames(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
     // The names stay while the list is empty, but an open browser must not
     // offer albums that are no longer in the collection. Otherwise they are
     // the album list itself, read past the root: nothing is made per album.
     if (!st.List1.isEmpty())
-        st.AlbumNames = AlbumNameList(st.List1, st.Dir1.size());
+        app.own<ScanState>().AlbumNames = AlbumNameList(st.List1, st.Dir1.size());
     browserShowNames(app);
 }
 

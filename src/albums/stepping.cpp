@@ -24,11 +24,12 @@ int wrapPrev(int i, int count) { return i - 1 < 0 ? count - 1 : i - 1; }
 
 bool pointPlayList(App &app, const QString &folder)
 {
+    SteppingState &mine = app.own<SteppingState>();
     const int attrs = fileAttributes(folder);
     if (attrs < 0 || !(attrs & AttrDirectory))
         return false;
-    app.st.PlayList = File1(folder);
-    app.st.PlayListIndex = -1;
+    mine.PlayList = File1(folder);
+    mine.PlayListIndex = -1;
     app.ui.setPlayListFiles(app.st.PlayList);
     showPlayListTitles(app);
     return true;
@@ -36,7 +37,7 @@ bool pointPlayList(App &app, const QString &folder)
 
 void selectTrack(App &app, int track)
 {
-    app.st.PlayListIndex = track;
+    app.own<SteppingState>().PlayListIndex = track;
     app.ui.setPlayListSelection(track);
     LoadTrack(app);
 }
@@ -51,14 +52,14 @@ void OpenAlbum(App &app, int index)
 {
     if (index < 0 || index >= albumCount(app))
         return; // an index from a collection that has changed since
-    app.st.CurAlbum = index;
+    app.own<SteppingState>().CurAlbum = index;
     pointPlayList(app, app.st.List1[index]);
     NewAlbum(app);
 }
 
 void NewAlbum(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
     const int count = static_cast<int>(st.PlayList.size());
     if (count == 0)
         return;
@@ -69,7 +70,7 @@ void NewAlbum(App &app)
         track = qMin(randomEntryTrack(st.RandomList[st.RandomPos]), count - 1);
     } else if (st.StartAtLast) {
         track = count - 1;
-        st.StartAtLast = false;
+        app.own<SteppingState>().StartAtLast = false;
     }
     selectTrack(app, track);
     // The track's play face and labels show before the cover's folders are listed.
@@ -94,7 +95,7 @@ static bool stepByMode(App &app, bool forward)
 
 void NextTrack(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
     if (st.PlayList.isEmpty() || stepByMode(app, true))
         return;
     if (st.PlayListIndex + 1 >= st.PlayList.size()) {
@@ -140,9 +141,10 @@ void prepareNextTrack(App &app) { app.Mplay.setNextFileName(app.modes.IntroOn() 
 
 void PrevTrack(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
+    SteppingState &mine = app.own<SteppingState>();
     // A track it reaches that cannot be played is skipped backwards too.
-    const QScopedValueRollback back(st.StepBack, true);
+    const QScopedValueRollback back(mine.StepBack, true);
     if (st.PlayList.isEmpty() || stepByMode(app, false))
         return;
     if (st.PlayListIndex > 0) {
@@ -154,7 +156,7 @@ void PrevTrack(App &app)
         selectTrack(app, static_cast<int>(st.PlayList.size()) - 1);
         return;
     }
-    st.StartAtLast = true;
+    mine.StartAtLast = true;
     OpenAlbum(app, wrapPrev(st.CurAlbum, albumCount(app)));
 }
 
@@ -171,23 +173,24 @@ void NextAlbum(App &app)
 
 void openFromStart(App &app)
 {
-    app.st.CurAlbum = -1;
+    app.own<SteppingState>().CurAlbum = -1;
     NextAlbum(app);
 }
 
 void openAfterRescan(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
+    SteppingState &mine = app.own<SteppingState>();
     if (st.List1.isEmpty()) {
         // Nothing to play: no track of the old collection stays behind.
-        st.PlayList.clear();
-        st.PlayListIndex = -1;
+        mine.PlayList.clear();
+        mine.PlayListIndex = -1;
         app.ui.setPlayListFiles({});
     } else {
         pointPlayList(app, st.List1.front());
     }
     showTrackCounter(app);
-    st.CurAlbum = 0;
+    mine.CurAlbum = 0;
     NewAlbum(app);
 }
 

@@ -27,7 +27,8 @@ void showTrackCounter(App &app)
 
 void LoadTrack(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
+    LoadState &mine = app.own<LoadState>();
     Display &ui = app.ui;
 
     // The counter first, so a file the player refuses still shows its number.
@@ -39,15 +40,15 @@ void LoadTrack(App &app)
     const QString album = st.List1[st.CurAlbum];
     const QString entry = st.PlayList[st.PlayListIndex];
     const QString path = FixPath(album) + entry;
-    ++st.LoadSerial;
-    st.LoadBack = st.StepBack;
+    ++mine.LoadSerial;
+    mine.LoadBack = st.StepBack;
     if (!st.Skipping)
-        st.SkipTried.clear(); // reached by the user or the player: a new run of skips
+        mine.SkipTried.clear(); // reached by the user or the player: a new run of skips
     app.Mplay.setFileName(path);
     // A file the player refuses is still shown, so that nothing of the
     // track before stays on the labels; then it is skipped.
     const bool accepted = !app.Mplay.FileName().isEmpty();
-    st.AwaitingStream = accepted;
+    mine.AwaitingStream = accepted;
     if (accepted)
         app.Mplay.Play();
 

@@ -34,27 +34,28 @@ QString currentPath(const PlayerState &st)
 
 void trackUnplayable(App &app)
 {
-    PlayerState &st = app.st;
-    st.AwaitingStream = false;
+    const PlayerState &st = app.st;
+    LoadState &mine = app.own<LoadState>();
+    mine.AwaitingStream = false;
     // No length of an earlier track stays beside this one.
     app.ui.setLabel(Label::LbTotal, QStringLiteral("--:--"));
     if (st.SkipTried.contains(place(app))) {
         // Round once without a track that plays: the skip would go on for ever.
         qCWarning(lcAudio) << "no track that can be played; stopped at" << currentPath(st);
-        st.SkipTried.clear();
+        mine.SkipTried.clear();
         app.Mplay.Stop();
         return;
     }
-    st.SkipTried.insert(place(app));
+    mine.SkipTried.insert(place(app));
     qCWarning(lcAudio) << "cannot play" << currentPath(st) << "- skipped";
     // Queued: a collection of broken files is a loop here, never a recursion,
     // and the window paints in between.
     const quint64 serial = st.LoadSerial;
     QTimer::singleShot(0, &app.events, [&app, serial] {
-        PlayerState &st = app.st;
+        const PlayerState &st = app.st;
         if (st.LoadSerial != serial || app.shuttingDown())
             return; // another track was loaded meanwhile, or the program ends
-        const QScopedValueRollback skipping(st.Skipping, true);
+        const QScopedValueRollback skipping(app.own<LoadState>().Skipping, true);
         if (st.LoadBack)
             PrevTrack(app);
         else
@@ -71,8 +72,9 @@ void onPlayerError(App &app)
 
 void trackReady(App &app)
 {
-    app.st.AwaitingStream = false;
-    app.st.SkipTried.clear();
+    LoadState &mine = app.own<LoadState>();
+    mine.AwaitingStream = false;
+    mine.SkipTried.clear();
 }
 
 } // namespace tw

@@ -182,7 +182,7 @@ bool SetWallpaper(App &app, const QString &path)
 void WallpaperCommand(App &app)
 {
     if (app.ui.toggleWallpaperCheck()) {
-        ChangeWallpaper(app, app.st.AlbumWallpaper);
+        ChangeWallpaper(app, app.own<CoverState>().AlbumWallpaper);
         return;
     }
     if (!writeUserStyle(app.st)) {

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <type_traits>
+
 namespace tw {
 
 class MediaPlayer;
@@ -20,7 +22,22 @@ struct App {
     App(const App &) = delete;
     App &operator=(const App &) = delete;
 
-    PlayerState st;
+private:
+    PlayerState state_;
+
+public:
+    // Every reader's view of the shared state: a write through it does not
+    // compile.
+    const PlayerState &st = state_;
+    // The writable handle of one group, for its owner (the group's "Written
+    // in" line; scripts/test.d/owners holds src/ to it). own<PlayerState>()
+    // is the whole state, for a test that sets a scene; src/ never takes it.
+    template <class Group> Group &own()
+    {
+        static_assert(std::is_base_of_v<Group, PlayerState>, "own<>() takes a group of PlayerState");
+        return state_;
+    }
+
     PlayModes modes;  // random play, intro, repeat; modesChanged
     TrackShown shown; // what is shown of the track (Now*); trackLoaded, counterChanged
     Display &ui;

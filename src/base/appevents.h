@@ -1,7 +1,7 @@
 #pragma once
 // What the player's logic announces to every window and service that shows
-// the player, beside what the owners of the modes (PlayModes) and of the
-// track shown (TrackShown) announce themselves. Any number of listeners
+// the player, beside what the owners of the modes (PlayModes), of the track
+// shown (TrackShown) and of the sound (MediaPlayer) announce themselves. Any number of listeners
 // connect; none is asked back.
 #include <QObject>
 #include <QString>
@@ -14,8 +14,6 @@ signals:
     // The cover search has shown another picture, or the built-in disc
     // again (state: CoverFile).
     void coverChanged();
-    // A key has changed the volume, the balance or the mute.
-    void soundChanged();
     // A seek key has moved the place in the track.
     void positionMoved();
     // The timer has shown the elapsed time (every tick, ":" while the

@@ -32,19 +32,10 @@ bool changesWhatFollows(Cmd code)
     }
 }
 
-// What the media controls show of the sound settings.
-struct Sound {
-    int volume;
-    int balance;
-    bool mute;
-    bool operator==(const Sound &) const = default;
-};
-Sound soundOf(const MediaPlayer &mp) { return {mp.Volume(), mp.Balance(), mp.Mute()}; }
-
 // Answers false when the command ends without giving the focus back.
 bool carryOut(App &app, Cmd code)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
     MediaPlayer &mp = app.Mplay;
     if (code >= Cmd::Volume0 && code <= Cmd::Volume9) {
         mp.setVolume((keyCode(code) - keyCode(Cmd::Volume0)) * 500 + kVolumeFloor);
@@ -144,11 +135,8 @@ bool carryOut(App &app, Cmd code)
 
 void KeyPress(App &app, Cmd command)
 {
-    const Sound sound = soundOf(app.Mplay);
     const quint64 loads = app.st.LoadSerial;
     const bool done = carryOut(app, command);
-    if (soundOf(app.Mplay) != sound)
-        emit app.events.soundChanged();
     // Once per step: a track the step loaded and the player took has had
     // what follows it prepared by LoadTrack.
     const bool loadPrepared = app.st.LoadSerial != loads && app.st.AwaitingStream;

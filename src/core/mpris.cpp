@@ -69,7 +69,7 @@ void Mpris::listen()
     connect(&app_.shown, &TrackShown::trackLoaded, this, &Mpris::scheduleCheck);
     connect(&app_.shown, &TrackShown::counterChanged, this, &Mpris::scheduleCheck);
     connect(&app_.events, &AppEvents::coverChanged, this, &Mpris::scheduleCheck);
-    connect(&app_.events, &AppEvents::soundChanged, this, &Mpris::scheduleCheck);
+    connect(&app_.Mplay, &MediaPlayer::soundChanged, this, &Mpris::scheduleCheck);
     connect(&app_.events, &AppEvents::positionMoved, this, &Mpris::scheduleCheck);
     connect(&app_.Mplay, &MediaPlayer::PlayStateChange, this, &Mpris::scheduleCheck);
     connect(&app_.Mplay, &MediaPlayer::NewStream, this, &Mpris::scheduleCheck);
@@ -133,8 +133,7 @@ double Mpris::volume() const { return linearVolume(app_.Mplay.Volume()); }
 
 void Mpris::setVolume(double gain)
 {
-    app_.Mplay.setVolume(volumeFromLinear(gain));
-    scheduleCheck();
+    app_.Mplay.setVolume(volumeFromLinear(gain)); // told back by soundChanged
 }
 
 qlonglong Mpris::position() const

@@ -18,14 +18,15 @@ int styleButtonOf(int option) { return option >= -1 && option <= 2 ? option + 1 
 
 void OptionsLogic::Load(const std::function<void(const OptionsView &)> &fill)
 {
-    PlayerState &st = app_.st;
+    const PlayerState &st = app_.st;
+    StoredState &mine = app_.own<StoredState>();
     loading_ = true;
     OptionsView view;
     view.contextMenu = VerbsSet();
-    st.WallpaperStyleOpt = readStoredNumber(regkeys::kStyleOption);
+    mine.WallpaperStyleOpt = readStoredNumber(regkeys::kStyleOption);
     view.styleButton = styleButtonOf(st.WallpaperStyleOpt);
-    st.SavedTop = readStoredNumber(regkeys::kTop);
-    st.SavedLeft = readStoredNumber(regkeys::kLeft);
+    mine.SavedTop = readStoredNumber(regkeys::kTop);
+    mine.SavedLeft = readStoredNumber(regkeys::kLeft);
     // The box shows whether the position will be saved at exit. The stored
     // values say so only until the box is clicked or the defaults are
     // restored in this session; RememberPos is what the exit acts on.
@@ -55,7 +56,7 @@ bool OptionsLogic::ChkSaveClick(bool checked)
         cannotSave();
         return app_.st.RememberPos;
     }
-    app_.st.RememberPos = checked;
+    app_.own<StoredState>().RememberPos = checked;
     return checked;
 }
 
@@ -69,7 +70,7 @@ int OptionsLogic::OptStyleClick(int index)
         cannotSave();
         return styleButtonOf(app_.st.WallpaperStyleOpt);
     }
-    app_.st.WallpaperStyleOpt = option;
+    app_.own<StoredState>().WallpaperStyleOpt = option;
     // The desktop takes the new style at once while the album wallpaper is on.
     WallpaperStyleChanged(app_);
     return index;
@@ -104,10 +105,10 @@ void OptionsLogic::Command1Click()
 
 void OptionsLogic::cannotSave()
 {
-    PlayerState &st = app_.st;
+    const PlayerState &st = app_.st;
     if (st.UnsavedSettingsTold)
         return;
-    st.UnsavedSettingsTold = true;
+    app_.own<OptionsState>().UnsavedSettingsTold = true;
     app_.ui.messageBox(QCoreApplication::translate("Options", "设置无法保存,请检查设置文件夹能否写入、磁盘是否已满!"),
                        MessageIcon::Information);
 }

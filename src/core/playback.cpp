@@ -35,7 +35,7 @@ void seekBarMouseDown(App &app, int xTwips)
     double t = 0;
     if (!timeAt(app, xTwips, &t))
         return; // nothing plays: the bar is not taken hold of
-    app.st.SeekHeld = true;
+    app.own<SeekState>().SeekHeld = true;
     seekBarMouseMove(app, xTwips);
 }
 
@@ -53,7 +53,7 @@ void seekBarMouseUp(App &app, int xTwips)
 {
     if (!app.st.SeekHeld)
         return;
-    app.st.SeekHeld = false;
+    app.own<SeekState>().SeekHeld = false;
     double t = 0;
     if (timeAt(app, xTwips, &t))
         app.Mplay.setCurrentPosition(t);

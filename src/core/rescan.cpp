@@ -30,7 +30,7 @@ void OptReScan(App &app)
 
 void reScanTo(App &app, const QString &folder)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
 
     pointPlayList(app, folder);
     // A folder gone since it was chosen: the old collection is scanned again.

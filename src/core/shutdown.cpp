@@ -15,8 +15,8 @@ void ExitProgram(App &app)
 {
     if (app.closing)
         return;
-    PlayerState &st = app.st;
-    st.Exiting = true;
+    const PlayerState &st = app.st;
+    app.own<ShutdownState>().Exiting = true;
     app.Mplay.Stop();
     if (st.AboutOpen)
         app.ui.closeAbout();

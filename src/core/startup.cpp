@@ -26,21 +26,22 @@
 namespace tw {
 namespace {
 
-void readStoredValues(PlayerState &st)
+void readStoredValues(App &app)
 {
+    StoredState &mine = app.own<StoredState>();
     // The desktop's numbers: anything that is no number counts as 0.
     const auto desktop = [](const QString &value) {
         const QString text = GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, value);
         return asInt32(std::trunc(valOf(text))).value_or(0);
     };
-    st.SavedWallpaper = GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaper);
-    st.SavedWallpaperStyle = desktop(regkeys::kWallpaperStyle);
-    st.SavedTileWallpaper = desktop(regkeys::kTileWallpaper);
+    mine.SavedWallpaper = GetRegValue(HKEY_CURRENT_USER, regkeys::kDesktopKey, regkeys::kWallpaper);
+    mine.SavedWallpaperStyle = desktop(regkeys::kWallpaperStyle);
+    mine.SavedTileWallpaper = desktop(regkeys::kTileWallpaper);
 
-    st.WallpaperStyleOpt = readStoredNumber(regkeys::kStyleOption);
-    st.SavedTop = readStoredNumber(regkeys::kTop);
-    st.SavedLeft = readStoredNumber(regkeys::kLeft);
-    st.ReplayGainMode = storedReplayGainMode();
+    mine.WallpaperStyleOpt = readStoredNumber(regkeys::kStyleOption);
+    mine.SavedTop = readStoredNumber(regkeys::kTop);
+    mine.SavedLeft = readStoredNumber(regkeys::kLeft);
+    app.own<LoudnessState>().ReplayGainMode = storedReplayGainMode();
 }
 
 // Enough of the window, in pixels, to take hold of it and drag it back.
@@ -70,7 +71,7 @@ bool onSomeScreen(App &app, QPoint topLeft)
 
 void placeWindow(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
     // "-1" (written by an exit that remembers nothing, and read for a value
     // that is missing) is the one place that means none. Any other is the
     // user's, also one partly above or left of the screen: the choice to
@@ -79,7 +80,7 @@ void placeWindow(App &app)
         centreWindow(app);
         return;
     }
-    st.RememberPos = true;
+    app.own<StoredState>().RememberPos = true;
     const QPoint saved{st.SavedLeft, st.SavedTop};
     if (onSomeScreen(app, saved))
         app.ui.moveWindowTwips(saved);
@@ -115,24 +116,25 @@ void setPlayerDefaults(App &app)
 
 void Load(App &app, const CommandLine &commandLine, const QString &programDir, const QString &programName)
 {
-    PlayerState &st = app.st;
-    st.TwipsPerPixelX = app.ui.twipsPerPixel().width();
-    st.TwipsPerPixelY = app.ui.twipsPerPixel().height();
-    st.AlbumRoot = commandLine.AlbumRoot;
-    st.AskForFolder = commandLine.askForFolder;
+    const PlayerState &st = app.st;
+    StartUpState &mine = app.own<StartUpState>();
+    mine.TwipsPerPixelX = app.ui.twipsPerPixel().width();
+    mine.TwipsPerPixelY = app.ui.twipsPerPixel().height();
+    mine.AlbumRoot = commandLine.AlbumRoot;
+    mine.AskForFolder = commandLine.askForFolder;
     showFolderBeforeScan(app, currentFolder());
     app.programPath = FixPath(programDir) + programName;
     app.settingsFile = settingsFilePath(programDir, programName);
-    st.HasSettingsFile = settingsFileExists(app.settingsFile);
+    mine.HasSettingsFile = settingsFileExists(app.settingsFile);
     WarnIfRegistryUnwritable();
     rememberUserWallpaper();
-    readStoredValues(st);
+    readStoredValues(app);
     StartUp(app);
 }
 
 void StartUp(App &app)
 {
-    PlayerState &st = app.st;
+    const PlayerState &st = app.st;
     Display &ui = app.ui;
 
     // Wherever the window runs, an exit may come in: start-up then ends there.
@@ -184,7 +186,7 @@ void StartUp(App &app)
     // Started without a folder and none of the usual places holds music:
     // the user is asked once where it is.
     if (st.AskForFolder && st.List1.isEmpty()) {
-        st.AskForFolder = false;
+        app.own<StartUpState>().AskForFolder = false;
         OptReScan(app);
     }
 }

@@ -43,7 +43,7 @@ About::About(App &app, const QString &programDir, QWidget *owner)
     setFont(sansFont(8.25));
     setFixedSize(pixels(QRect(QPoint(), kClientTwips)).size());
 
-    const AboutTexts texts = AboutLoad(app_.st, programDir);
+    const AboutTexts texts = AboutLoad(app_.own<WindowsState>(), programDir);
 
     Label1 = addLabel(this, "Label1", texts.product, {120, 60, 1695, 255});
     Label2 = addLabel(this, "Label2", texts.version, {1800, 60, 1815, 255});
@@ -128,7 +128,7 @@ void About::linkClicked(const QUrl &url)
 
 void About::closeEvent(QCloseEvent *event)
 {
-    AboutUnload(app_.st);
+    AboutUnload(app_.own<WindowsState>());
     event->accept();
 }
 

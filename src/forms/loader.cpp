@@ -237,7 +237,7 @@ void Loader::wireFaces()
         lit(HotSpot::HsIntro, Face::Pintro, app_->modes.IntroOn());
         lit(HotSpot::HsRepeat, Face::Prepeat, app_->modes.RepeatOn());
     });
-    connect(&app_->events, &AppEvents::soundChanged, this,
+    connect(&app_->Mplay, &MediaPlayer::soundChanged, this,
             [this, lit] { lit(HotSpot::HsMute, Face::Pmute, app_->Mplay.Mute()); });
     connect(&app_->Mplay, &MediaPlayer::PlayStateChange, this, [lit](int oldState, int newState) {
         if (const auto f = faceOfState(oldState))

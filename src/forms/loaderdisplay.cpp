@@ -45,7 +45,7 @@ void Loader::ShowMiniBar(bool show)
         for (const MiniButtonSpec &b : miniButtonTable())
             from.buttonPointers[static_cast<int>(b.button)] = hotSpot(b.pointerOf)->cursor();
         from.caption = windowTitle();
-        LoadMiniBar(app_->st, from, *miniBar_);
+        LoadMiniBar(app_->own<WindowsState>(), from, *miniBar_);
     }
     hideWindow();
     miniBar_->show();

@@ -146,7 +146,7 @@ void FrmMiniBar::Unload()
     if (!on)
         on = this->screen();
     const QRect screen = on ? on->geometry() : QRect(0, 0, 1024, 768);
-    const MainWindowReturn back = UnloadMiniBar(app_.st, bar, main_.size(), screen);
+    const MainWindowReturn back = UnloadMiniBar(app_.own<WindowsState>(), app_.st.Exiting, bar, main_.size(), screen);
     // Moved before it is shown, so it never flashes at its old place.
     main_.move(back.place);
     if (back.show)

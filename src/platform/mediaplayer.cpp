@@ -70,8 +70,12 @@ int MediaPlayer::Volume() const { return volume_; }
 
 void MediaPlayer::setVolume(int hundredthsDb)
 {
-    volume_ = std::clamp(hundredthsDb, -10000, 0);
+    const int volume = std::clamp(hundredthsDb, -10000, 0);
+    if (volume == volume_)
+        return;
+    volume_ = volume;
     pushTarget();
+    emit soundChanged();
 }
 
 double MediaPlayer::replayGain() const { return replayGainDb_; }
@@ -90,8 +94,12 @@ int MediaPlayer::Balance() const { return balance_; }
 
 void MediaPlayer::setBalance(int hundredthsDb)
 {
-    balance_ = std::clamp(hundredthsDb, -10000, 10000);
+    const int balance = std::clamp(hundredthsDb, -10000, 10000);
+    if (balance == balance_)
+        return;
+    balance_ = balance;
     pushTarget();
+    emit soundChanged();
 }
 
 double MediaPlayer::Property15() const { return property15_; }
@@ -200,8 +208,11 @@ bool MediaPlayer::Mute() const { return mute_; }
 
 void MediaPlayer::setMute(bool mute)
 {
+    if (mute == mute_)
+        return;
     mute_ = mute;
     pushTarget();
+    emit soundChanged();
 }
 
 void MediaPlayer::Play()

@@ -4,8 +4,9 @@
 //
 // Everything here is called on the thread that owns the object. Decoding,
 // the duration scan and the sound output run on an engine thread of their
-// own; every signal reaches the owner's event loop queued, never from inside
-// a call, so no handler ever runs inside another. Reads right after writes
+// own; every signal of theirs reaches the owner's event loop queued, never
+// from inside a call, so no handler ever runs inside another (soundChanged,
+// the setters' own, is the exception: see there). Reads right after writes
 // give what was written: FileName() after setFileName(), CurrentPosition()
 // after a seek or a stop (while playing, plus what has been heard since),
 // PlayState() after Play(), Pause() and Stop().
@@ -84,6 +85,10 @@ public:
     void Stop(); // position 0
 
 signals:
+    // The volume, the balance or the mute has changed. Told at once by the
+    // setter, and only on a real change; it comes from the owner's own call,
+    // not from the engine, so it is the one signal that is not queued.
+    void soundChanged();
     void PlayStateChange(int oldState, int newState);
     void EndOfStream(int result);
     void NewStream();

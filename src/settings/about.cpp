@@ -63,9 +63,9 @@ AboutLinks aboutLinks(const QString &programDir)
     return {QUrl::fromLocalFile(readmeLocation(programDir)), mail};
 }
 
-AboutTexts AboutLoad(PlayerState &st, const QString &programDir)
+AboutTexts AboutLoad(WindowsState &windows, const QString &programDir)
 {
-    st.AboutOpen = true;
+    windows.AboutOpen = true;
     AboutTexts t;
     t.product = QStringLiteral("Tunewell");
     t.version = text(QT_TRANSLATE_NOOP("About", "V%1 汉化版")).arg(aboutVersion());
@@ -77,7 +77,7 @@ AboutTexts AboutLoad(PlayerState &st, const QString &programDir)
     return t;
 }
 
-void AboutUnload(PlayerState &st) { st.AboutOpen = false; }
+void AboutUnload(WindowsState &windows) { windows.AboutOpen = false; }
 
 void openAboutLink(const QUrl &url) { QDesktopServices::openUrl(url); }
 

@@ -6,7 +6,7 @@
 
 namespace tw {
 
-struct PlayerState;
+struct WindowsState;
 
 struct AboutTexts {
     QString product;  // the product line
@@ -35,9 +35,9 @@ QString readmeLocation(const QString &programDir);
 AboutLinks aboutLinks(const QString &programDir);
 
 // Load of the box: AboutOpen, and the texts with the note composed now.
-AboutTexts AboutLoad(PlayerState &st, const QString &programDir);
+AboutTexts AboutLoad(WindowsState &windows, const QString &programDir);
 // Unload of the box.
-void AboutUnload(PlayerState &st);
+void AboutUnload(WindowsState &windows);
 // A link line's click: hands the link to the desktop; whether a browser or
 // a mail program took it is not reported (the box closes either way).
 void openAboutLink(const QUrl &url);

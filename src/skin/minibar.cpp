@@ -60,9 +60,9 @@ QPoint mainWindowPlace(const QRect &bar, QSize mainWindow, const QRect &screen)
             qMax(screen.top(), qMin(top, bottom - mainWindow.height()))};
 }
 
-void LoadMiniBar(PlayerState &st, const MiniBarSource &from, MiniBarWindow &bar)
+void LoadMiniBar(WindowsState &windows, const MiniBarSource &from, MiniBarWindow &bar)
 {
-    st.MiniBarOn = true;
+    windows.MiniBarOn = true;
     bar.setBarGeometry(miniBarGeometry(from.window, from.rollup.size()));
     bar.setPicture(from.rollup);
     bar.setTimeColour(from.timeColour);
@@ -76,10 +76,11 @@ void LoadMiniBar(PlayerState &st, const MiniBarSource &from, MiniBarWindow &bar)
     bar.SetTopmost();
 }
 
-MainWindowReturn UnloadMiniBar(PlayerState &st, const QRect &bar, QSize mainWindow, const QRect &screen)
+MainWindowReturn UnloadMiniBar(WindowsState &windows, bool exiting, const QRect &bar, QSize mainWindow,
+                               const QRect &screen)
 {
-    st.MiniBarOn = false;
-    return {mainWindowPlace(bar, mainWindow, screen), !st.Exiting};
+    windows.MiniBarOn = false;
+    return {mainWindowPlace(bar, mainWindow, screen), !exiting};
 }
 
 } // namespace tw

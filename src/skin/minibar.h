@@ -16,7 +16,7 @@
 
 namespace tw {
 
-struct PlayerState;
+struct WindowsState;
 
 // What each button sends and its tool tip are the command table's.
 struct MiniButtonSpec {
@@ -86,7 +86,7 @@ public:
 
 // Load of the bar: MiniBarOn, then size, place, picture, colour, control
 // sizes and places, pointers, refresh, shape, caption, topmost.
-void LoadMiniBar(PlayerState &st, const MiniBarSource &from, MiniBarWindow &bar);
+void LoadMiniBar(WindowsState &windows, const MiniBarSource &from, MiniBarWindow &bar);
 
 // Unload of the bar: MiniBarOn off, and where the main window goes; it is
 // shown again unless the shutdown has begun (it is moved either way, so the
@@ -95,6 +95,6 @@ struct MainWindowReturn {
     QPoint place;
     bool show = true;
 };
-MainWindowReturn UnloadMiniBar(PlayerState &st, const QRect &bar, QSize mainWindow, const QRect &screen);
+MainWindowReturn UnloadMiniBar(WindowsState &windows, bool exiting, const QRect &bar, QSize mainWindow, const QRect &screen);
 
 } // namespace tw

@@ -44,7 +44,7 @@ protected:
             ASSERT_TRUE(test::writeFile(tmp.filePath(rel), {}));
         ScanCollection(app, tmp.path());
         BuildAlbumNames(app);
-        app.st.CurAlbum = 2;
+        app.own<PlayerState>().CurAlbum = 2;
     }
 
     QTemporaryDir tmp;
@@ -67,7 +67,7 @@ TEST_F(Browser, ListsEveryAlbumByItsRelativeNameTheCurrentSelected)
     EXPECT_EQ(ui.browser.owner, Display::BrowserOwner::MainWindow);
 
     // More albums than the names' table of old had room for: all listed.
-    PlayerState &many = app.st;
+    PlayerState &many = app.own<PlayerState>();
     many.List1.clear();
     for (int i = 0; i < 1500; ++i)
         many.List1 << QStringLiteral("/m/%1").arg(i, 4, 10, QChar(u'0'));
@@ -80,7 +80,7 @@ TEST_F(Browser, ListsEveryAlbumByItsRelativeNameTheCurrentSelected)
 
 TEST_F(Browser, OpensAtTheMiniBarWhileItStandsIn)
 {
-    app.st.MiniBarOn = true;
+    app.own<PlayerState>().MiniBarOn = true;
     ui.miniBar = QRect(9000, 3000, 2100, 180);
     MnuAlbumSelClick(app);
     EXPECT_EQ(ui.browser.pos, browserPlaceAtMiniBar(ui.miniBar, 4440));

@@ -162,7 +162,7 @@ TEST_F(Cover, SearchAndWallpaperTable)
         end();
         begin(QString::fromUtf8(c.what));
         c.lay(*this);
-        app->st.WallpaperStyleOpt = c.styleOpt;
+        app->own<PlayerState>().WallpaperStyleOpt = c.styleOpt;
         wallpaperOption(c.option);
         openAlbum(c.album);
 
@@ -199,8 +199,8 @@ TEST_F(Cover, TheTracksOwnPicture)
                                 {track, frontPng, otherPng}, &out))
         << out.toStdString();
     picture("Jazz/folder.jpg", kRed);
-    app->st.PlayList = QStringList{QStringLiteral("01.mp3")};
-    app->st.PlayListIndex = 0;
+    app->own<PlayerState>().PlayList = QStringList{QStringLiteral("01.mp3")};
+    app->own<PlayerState>().PlayListIndex = 0;
 
     openAlbum("Jazz");
     EXPECT_TRUE(near(coverColour(), kYellow)) << std::hex << coverColour();
@@ -243,7 +243,7 @@ TEST_F(Cover, AScanTakesTheCoverAwayAndDropsAPictureStillLoading)
     ASSERT_FALSE(app->st.CoverFile.isEmpty());
     picture("b/front.jpg", kBlue);
     folder("b");
-    app->st.List1 = QStringList{path("b")};
+    app->own<PlayerState>().List1 = QStringList{path("b")};
     GetPic(*app); // starts loading b's picture
     clearCoverPicture(*app);
     EXPECT_TRUE(ui->coverPicture.isNull());

@@ -63,8 +63,8 @@ TEST_F(Random, RandomiseListShufflesEveryEntry)
     QStringList list;
     for (int t = 0; t < 40; ++t)
         list << randomEntry(0, t);
-    app->st.RandomList = list;
-    app->st.RandomPos = 7;
+    app->own<PlayerState>().RandomList = list;
+    app->own<PlayerState>().RandomPos = 7;
     RandomiseList(*app);
     EXPECT_EQ(app->st.RandomPos, 0);
     QStringList sorted = app->st.RandomList;
@@ -78,7 +78,7 @@ TEST_F(Random, RandomiseListShufflesEveryEntry)
     EXPECT_LT(inPlace, 10) << app->st.RandomList.join(' ').toStdString();
 
     // Fewer than two entries stay as they are.
-    app->st.RandomList = {randomEntry(3, 4)};
+    app->own<PlayerState>().RandomList = {randomEntry(3, 4)};
     RandomiseList(*app);
     EXPECT_EQ(app->st.RandomList, QStringList{randomEntry(3, 4)});
 }
@@ -135,8 +135,8 @@ TEST_F(Random, EmptyCollectionAndVanishedTracks)
     start();
     KeyPress(*app, Cmd::RandomCollection);
     // An entry naming a track that has gone since the list was built.
-    app->st.RandomList = {"00000007", "00010000"};
-    app->st.RandomPos = 1;
+    app->own<PlayerState>().RandomList = {"00000007", "00010000"};
+    app->own<PlayerState>().RandomPos = 1;
     NextTrack(*app);
     EXPECT_EQ(where(), std::make_pair(0, 2)); // the album's last track instead
 }

@@ -197,7 +197,7 @@ TEST_F(Scan, ShutdownStopsTheWalk)
     for (int i = 0; i < 40; ++i)
         touch(path(QStringLiteral("a%1/b/t.mp3").arg(i)));
     // The user exits as soon as the window is let run during the scan.
-    ui.onDoEvents = [this] { app.st.Exiting = true; };
+    ui.onDoEvents = [this] { app.own<PlayerState>().Exiting = true; };
     scan();
     EXPECT_TRUE(app.st.List1.isEmpty()) << app.st.List1.size() << " albums found after the exit";
 }
@@ -343,9 +343,9 @@ TEST_F(Scan, LostDriveTest)
     touch(path("up/music/a.mp3"));
     scan("up/music");
     EXPECT_FALSE(driveLost(app));
-    app.st.Dir1Device += 1; // another file system mounted where the root was
+    app.own<PlayerState>().Dir1Device += 1; // another file system mounted where the root was
     EXPECT_TRUE(driveLost(app));
-    app.st.Dir1Device -= 1;
+    app.own<PlayerState>().Dir1Device -= 1;
     EXPECT_FALSE(driveLost(app));
     touch(path("up/music/b.mp3")); // a change inside is no loss
     QTest::qWait(50);

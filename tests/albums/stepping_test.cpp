@@ -115,10 +115,10 @@ TEST_F(Stepping, PrevTrackWithNothingSelectedStaysInTheAlbum)
     music.addAlbum("a", 3);
     music.addAlbum("b", 1);
     start();
-    app->st.PlayListIndex = -1;
+    app->own<PlayerState>().PlayListIndex = -1;
     PrevTrack(*app);
     EXPECT_EQ(where(), Where(0, 2));
-    app->st.PlayListIndex = -1;
+    app->own<PlayerState>().PlayListIndex = -1;
     NextTrack(*app);
     EXPECT_EQ(where(), Where(0, 0));
 }
@@ -192,7 +192,7 @@ TEST_F(Stepping, PreparedNextIsWhatNextTrackPlays)
          [&] {
              LeaveRandom(*app);
              at(0, 1);
-             app->st.StartAtLast = true;
+             app->own<PlayerState>().StartAtLast = true;
              prepareNextTrack(*app);
          }},
     };

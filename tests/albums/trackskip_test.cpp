@@ -112,7 +112,7 @@ TEST_F(TrackSkip, RandomPlayKeepsTheFileAndSkipsItBothWays)
         return std::make_pair(randomEntryAlbum(e), randomEntryTrack(e));
     };
 
-    app->st.RandomPos = (hole - 1 + n) % n;
+    app->own<PlayerState>().RandomPos = (hole - 1 + n) % n;
     NextTrack(*app);
     ASSERT_TRUE(test::waitFor([&] { return app->st.RandomPos == (hole + 1) % n; }, 5000));
     ASSERT_TRUE(plays(entry(hole + 1).first, entry(hole + 1).second));

@@ -17,7 +17,7 @@ public:
     void albumOnDesktop()
     {
         picture(QStringLiteral("Jazz/front.bmp"), kBlue);
-        app->st.WallpaperStyleOpt = 2;
+        app->own<PlayerState>().WallpaperStyleOpt = 2;
         wallpaperOption(true);
         openAlbum(QStringLiteral("Jazz"));
         ASSERT_EQ(desktop(), path(QStringLiteral("Jazz/front.bmp")));
@@ -90,12 +90,12 @@ TEST_F(Wallpaper, ShutdownWithTheOptionOffTouchesNothing)
 TEST_F(Wallpaper, StyleChangeRedrawsTheDesktopAndShutdownUndoesIt)
 {
     // Option off: the style only applies from the next album.
-    app->st.WallpaperStyleOpt = 0;
+    app->own<PlayerState>().WallpaperStyleOpt = 0;
     WallpaperStyleChanged(*app);
     EXPECT_EQ(desktopStyle(), "0/1");
 
     albumOnDesktop();
-    app->st.WallpaperStyleOpt = 0; // centred: the screen's corner is black
+    app->own<PlayerState>().WallpaperStyleOpt = 0; // centred: the screen's corner is black
     WallpaperStyleChanged(*app);
     EXPECT_EQ(desktopStyle(), "0/0");
     EXPECT_EQ(test::rootBackground().pixel(2, 2) & 0xffffff, 0u);
@@ -106,7 +106,7 @@ TEST_F(Wallpaper, StyleChangeRedrawsTheDesktopAndShutdownUndoesIt)
     openAlbum(QStringLiteral("Plain"));
     EXPECT_EQ(desktop(), userWallpaper);
     EXPECT_EQ(test::rootPixmapProperty(), 0u);
-    app->st.WallpaperStyleOpt = 2;
+    app->own<PlayerState>().WallpaperStyleOpt = 2;
     WallpaperStyleChanged(*app);
     EXPECT_EQ(desktop(), userWallpaper);
     EXPECT_EQ(desktopStyle(), "2/0");
@@ -119,7 +119,7 @@ TEST_F(Wallpaper, StyleChangeRedrawsTheDesktopAndShutdownUndoesIt)
     end();
     begin(QStringLiteral("unchanged"));
     albumOnDesktop();
-    app->st.WallpaperStyleOpt = -1;
+    app->own<PlayerState>().WallpaperStyleOpt = -1;
     WallpaperStyleChanged(*app);
     EXPECT_EQ(desktop(), path(QStringLiteral("Jazz/front.bmp")));
     EXPECT_EQ(desktopStyle(), "0/1");
@@ -129,8 +129,8 @@ TEST_F(Wallpaper, StyleChangeRedrawsTheDesktopAndShutdownUndoesIt)
 TEST_F(Wallpaper, AUserWithoutAWallpaperGetsNoPictureBack)
 {
     // The registry had no "Wallpaper" value at start.
-    app->st.SavedWallpaper = kNotFound;
-    app->st.SavedWallpaperStyle = app->st.SavedTileWallpaper = 0;
+    app->own<PlayerState>().SavedWallpaper = kNotFound;
+    app->own<PlayerState>().SavedWallpaperStyle = app->own<PlayerState>().SavedTileWallpaper = 0;
     setDesktop(QString(), 0, 0);
     albumOnDesktop();
     KeyPress(*app, Cmd::Wallpaper);
@@ -169,7 +169,7 @@ TEST_F(Wallpaper, RegistryFailuresShowTheirMessage)
          [](Wallpaper &t) {
              t.wallpaperOption(true);
              t.breakRegistry();
-             t.app->st.WallpaperStyleOpt = 1;
+             t.app->own<PlayerState>().WallpaperStyleOpt = 1;
              WallpaperStyleChanged(*t.app);
          }},
     };

@@ -168,7 +168,7 @@ TEST_F(Keys, RepeatsOfAHeldXRedoNothingOtherKeysActAgain)
     QObject::connect(&app->shown, &TrackShown::trackLoaded, &listener, count);
     QObject::connect(&app->shown, &TrackShown::counterChanged, &listener, count);
     QObject::connect(&app->events, &AppEvents::coverChanged, &listener, count);
-    QObject::connect(&app->events, &AppEvents::soundChanged, &listener, count);
+    QObject::connect(&player, &MediaPlayer::soundChanged, &listener, count);
     QObject::connect(&app->events, &AppEvents::positionMoved, &listener, count);
     const auto send = [&](QEvent::Type type, Qt::Key key, bool marked, quint64 stamp) {
         QKeyEvent e(type, key, Qt::NoModifier, QString(), marked);

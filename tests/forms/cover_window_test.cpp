@@ -82,7 +82,7 @@ TEST_F(CoverWindow, WithTheOptionOnTheAlbumsBitmapIsTheWallpaper)
     ASSERT_TRUE(picture.save(music.path("Blue Train/front.jpg"), "JPG"));
     ASSERT_TRUE(picture.save(music.path("Blue Train/front.bmp"), "BMP"));
     SetRegValue(HKEY_LOCAL_MACHINE, regkeys::kAppKey, regkeys::kStyleOption, REG_SZ, "2");
-    app->st.WallpaperStyleOpt = 2;
+    app->own<PlayerState>().WallpaperStyleOpt = 2;
     KeyPress(*app, Cmd::Wallpaper);
     start();
     ASSERT_TRUE(test::waitFor([&] { return !app->st.CoverLoading; }, 20000));

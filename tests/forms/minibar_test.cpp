@@ -288,7 +288,7 @@ TEST_F(MiniBarOnX, MainWindowComesBackAboveTheBarAtTheBottomOfTheScreen)
 TEST_F(MiniBarOnX, ExitFromTheBarSavesThePlaceTheBarGives)
 {
     showPlayer({300, 200});
-    app->st.RememberPos = true;
+    app->own<PlayerState>().RememberPos = true;
     loader->ShowMiniBar(true);
     ASSERT_TRUE(waitFolded());
     bar()->move(600, 500);

@@ -55,8 +55,8 @@ protected:
             GTEST_SKIP() << "the build folder is not on a fixed disk";
         app->programPath = programDir.path() + "/tunewell";
         const QSize t = loader->twipsPerPixel();
-        app->st.TwipsPerPixelX = t.width();
-        app->st.TwipsPerPixelY = t.height();
+        app->own<PlayerState>().TwipsPerPixelX = t.width();
+        app->own<PlayerState>().TwipsPerPixelY = t.height();
         loader->move(300, 200);
         loader->show();
     }
@@ -211,7 +211,7 @@ TEST_F(OptionsTest, OpensFromTheStoredValuesAndWritesNothing)
     SetRegValue(HKEY_CLASSES_ROOT, kDriveVerbCommand, kDefaultValue, REG_SZ, "/opt/tw/tunewell %1");
     SetRegValue(HKEY_LOCAL_MACHINE, kAppKey, kTop, REG_SZ, "1500");
     SetRegValue(HKEY_LOCAL_MACHINE, kAppKey, kLeft, REG_SZ, "3000");
-    app->st.RememberPos = true; // as a start with a stored position leaves it
+    app->own<PlayerState>().RememberPos = true; // as a start with a stored position leaves it
     for (const auto &r : rows) {
         SCOPED_TRACE(r.style);
         SetRegValue(HKEY_LOCAL_MACHINE, kAppKey, kStyleOption, REG_SZ, QString(r.style));
@@ -301,7 +301,7 @@ TEST_F(OptionsTest, RememberBoxActsAtExit)
 
 TEST_F(OptionsTest, RestoreDefaultsRemovesEverythingButThePositionComesBack)
 {
-    app->st.RememberPos = true;
+    app->own<PlayerState>().RememberPos = true;
     SetRegValue(HKEY_LOCAL_MACHINE, kAppKey, kTop, REG_SZ, "1500");
     SetRegValue(HKEY_LOCAL_MACHINE, kAppKey, kLeft, REG_SZ, "3000");
     Options *d = open();
@@ -385,7 +385,7 @@ TEST_F(OptionsTest, SettingsThatCannotBeSavedSaySoAndTheDialogShowsWhatIsStored)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         messages.clear();
-        app->st.UnsavedSettingsTold = false;
+        app->own<PlayerState>().UnsavedSettingsTold = false;
         Options *d = open();
         ASSERT_TRUE(d);
         c.spoil();

@@ -104,8 +104,8 @@ TEST_F(Scaled, OptionsStyleButtonsShowTheirWholeCircle)
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     app->programPath = programDir.path() + "/tunewell";
     const QSize t = loader->twipsPerPixel();
-    app->st.TwipsPerPixelX = t.width();
-    app->st.TwipsPerPixelY = t.height();
+    app->own<PlayerState>().TwipsPerPixelX = t.width();
+    app->own<PlayerState>().TwipsPerPixelY = t.height();
     loader->move(300, 200);
     ASSERT_NO_FATAL_FAILURE(showMainWindow());
     loader->menus()->action("MnuRegSetup")->trigger();

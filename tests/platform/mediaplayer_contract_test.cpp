@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace tw;
@@ -289,6 +290,40 @@ TEST_F(PlayerContract, PropertiesReadBackClamped)
     EXPECT_DOUBLE_EQ(player->Property15(), 0);
     player->setProperty15(7.5);
     EXPECT_DOUBLE_EQ(player->Property15(), 7.5);
+}
+
+// The sound settings tell their listeners at once, once per real change:
+// never for a value that clamps to the one already set.
+TEST_F(PlayerContract, SoundChangesAreToldOnceAndOnlyWhenReal)
+{
+    int told = 0;
+    QObject::connect(player.get(), &MediaPlayer::soundChanged, player.get(), [&] { ++told; });
+    const struct {
+        const char *what;
+        std::function<void()> set;
+        int told; // the count after it
+    } steps[] = {
+        {"volume unchanged", [&] { player->setVolume(0); }, 0},
+        {"volume above full, clamped to it", [&] { player->setVolume(300); }, 0},
+        {"volume down", [&] { player->setVolume(-1200); }, 1},
+        {"volume the same again", [&] { player->setVolume(-1200); }, 1},
+        {"volume below the floor", [&] { player->setVolume(-30000); }, 2},
+        {"volume below the floor again", [&] { player->setVolume(-20000); }, 2},
+        {"balance unchanged", [&] { player->setBalance(0); }, 2},
+        {"balance left", [&] { player->setBalance(-50); }, 3},
+        {"balance beyond the limit", [&] { player->setBalance(20000); }, 4},
+        {"balance at the limit", [&] { player->setBalance(10000); }, 4},
+        {"mute", [&] { player->setMute(true); }, 5},
+        {"mute again", [&] { player->setMute(true); }, 5},
+        {"sound back", [&] { player->setMute(false); }, 6},
+        {"rate, not a sound setting", [&] { player->setRate(2.0); }, 6},
+    };
+    for (const auto &s : steps) {
+        s.set();
+        EXPECT_EQ(told, s.told) << s.what; // synchronous: no event loop has run
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 6) << "nothing comes later through the event loop";
 }
 
 TEST_F(PlayerContract, BigFileIsAcceptedWithoutWaitingForTheScan)

@@ -105,11 +105,11 @@ TEST(MiniBar, UnloadShowsTheMainWindowUnlessShuttingDown)
     const QRect screen(0, 0, 1024, 800);
     PlayerState st;
     st.MiniBarOn = true;
-    EXPECT_TRUE(UnloadMiniBar(st, {310, 100, 140, 12}, {350, 175}, screen).show);
+    EXPECT_TRUE(UnloadMiniBar(st, st.Exiting, {310, 100, 140, 12}, {350, 175}, screen).show);
     EXPECT_FALSE(st.MiniBarOn);
     st.MiniBarOn = true;
     st.Exiting = true;
-    const MainWindowReturn back = UnloadMiniBar(st, {310, 700, 140, 12}, {350, 175}, screen);
+    const MainWindowReturn back = UnloadMiniBar(st, st.Exiting, {310, 700, 140, 12}, {350, 175}, screen);
     EXPECT_FALSE(back.show);
     EXPECT_EQ(back.place, QPoint(100, 525)); // moved all the same
     EXPECT_FALSE(st.MiniBarOn);

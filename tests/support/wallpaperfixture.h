@@ -49,9 +49,9 @@ public:                                                 // the tests' tables of 
         app = std::make_unique<App>(*ui, player);
         userWallpaper = picture(QStringLiteral("../user.bmp"), qRgb(0, 150, 0));
         setDesktop(userWallpaper, kUserStyle, kUserTile);
-        app->st.SavedWallpaper = userWallpaper;
-        app->st.SavedWallpaperStyle = kUserStyle;
-        app->st.SavedTileWallpaper = kUserTile;
+        app->own<PlayerState>().SavedWallpaper = userWallpaper;
+        app->own<PlayerState>().SavedWallpaperStyle = kUserStyle;
+        app->own<PlayerState>().SavedTileWallpaper = kUserTile;
     }
     void end()
     {
@@ -96,7 +96,7 @@ public:                                                 // the tests' tables of 
     void openAlbum(const QString &rel)
     {
         folder(rel);
-        PlayerState &st = app->st;
+        PlayerState &st = app->own<PlayerState>();
         st.Dir1 = folderForm(root_);
         st.RootLen = static_cast<int>(FixPath(st.Dir1).size());
         st.List1 = QStringList{rel.isEmpty() ? st.Dir1 : path(rel)};
