@@ -16,6 +16,10 @@
 //     tones. Target: < 20 ms.
 //  5. Playback streams of this process on the server after all of it.
 //     Target: 1.
+//  6. The whole program's CPU while X is held on its window (the X server
+//     repeating the key 25 times a second, double speed) against the same
+//     program playing normally, in alternating stretches of one run.
+//     Target: median ratio at most 2.0.
 // Each figure is printed with its target; the summary comes last, and the
 // exit status is 1 when a target is missed.
 #include "platform/mediaplayer.h"
@@ -38,6 +42,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 extern char **environ;
 
@@ -125,6 +130,71 @@ double wholeProgramCpu(const QString &program, const QStringList &args, double s
         p.waitForFinished(5000);
     }
     return used;
+}
+
+QString xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(5000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The X server repeats a held key only with its auto-repeat on.
+bool keyRepeatOn()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const bool ok = c && !xcb_connection_has_error(c);
+    if (ok) {
+        const uint32_t on = XCB_AUTO_REPEAT_MODE_ON;
+        xcb_request_check(c, xcb_change_keyboard_control_checked(c, XCB_KB_AUTO_REPEAT_MODE, &on));
+    }
+    xcb_disconnect(c);
+    return ok;
+}
+
+// The whole program's CPU with X held on its window over its CPU playing
+// normally, one ratio per round (a stretch of each, alternating); empty when
+// the program or its window could not be reached.
+std::vector<double> heldXRatios(const QString &album, int rounds, double seconds)
+{
+    if (!keyRepeatOn())
+        return {};
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(QStringLiteral(TW_TUNEWELL_EXE), {album});
+    if (!p.waitForStarted(10000))
+        return {};
+    const auto running = [&p] { return !p.waitForFinished(0) && p.state() == QProcess::Running; };
+    QThread::msleep(3000);
+    const QString id =
+        xdotool({"search", "--onlyvisible", "--pid", QString::number(p.processId())}).section('\n', 0, 0);
+    std::vector<double> ratios;
+    if (!id.isEmpty() && running()) {
+        xdotool({"windowfocus", "--sync", id});
+        const auto cpuOver = [&] {
+            const double before = threadsCpu(p.processId());
+            QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+            return threadsCpu(p.processId()) - before;
+        };
+        for (int i = 0; i < rounds && running(); ++i) {
+            const double normal = cpuOver();
+            xdotool({"keydown", "x"});
+            const double held = cpuOver();
+            xdotool({"keyup", "x"});
+            std::printf("cpu over %.0f s, round %d: playing %.3f s, X held %.3f s\n", seconds, i + 1, normal, held);
+            if (normal > 0 && running())
+                ratios.push_back(held / normal);
+        }
+    }
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    return ratios;
 }
 
 double mpg123Cpu(const QString &mp3, double *wall)
@@ -444,6 +514,13 @@ int main(int argc, char **argv)
     std::printf("cpu ratio, the whole program: median %.2f over %zu pairs (target <= 1.00)\n", cpuRatio,
                 wholeRatios.size());
 
+    // Three rounds of 5 s playing and 5 s held (10 s of sound) fit the minute.
+    std::vector<double> held = heldXRatios(album, 3, 5.0);
+    std::sort(held.begin(), held.end());
+    const double heldRatio = held.empty() ? 99 : held[held.size() / 2];
+    std::printf("cpu with X held / playing, the whole program: median %.2f over %zu rounds (target <= 2.00)\n",
+                heldRatio, held.size());
+
     std::vector<double> delays = pauseDelays(mp3, sink, 7);
     if (delays.empty()) {
         std::fprintf(stderr, "bench_player: no pause delay measured\n");
@@ -473,6 +550,8 @@ int main(int argc, char **argv)
     QStringList missed;
     if (cpuRatio > 1.00)
         missed << "cpu";
+    if (heldRatio > 2.00)
+        missed << "cpu with X held";
     if (pauseMs >= 50)
         missed << "pause";
     if (tracks.gapMs >= 5)
@@ -484,8 +563,9 @@ int main(int argc, char **argv)
     if (openWorst < 0 || openWorst >= 100)
         missed << "open";
     std::printf(
-        "figures: cpu ratio %.2f, pause %.1f ms, between tracks %.1f ms, key to sound %.1f ms, streams %d: %s\n",
-        cpuRatio, pauseMs, tracks.gapMs, keyMs, tracks.streams,
+        "figures: cpu ratio %.2f, X held %.2f, pause %.1f ms, between tracks %.1f ms, key to sound %.1f ms, streams "
+        "%d: %s\n",
+        cpuRatio, heldRatio, pauseMs, tracks.gapMs, keyMs, tracks.streams,
         missed.isEmpty() ? "every target met" : qPrintable("missed: " + missed.join(", ")));
     return missed.isEmpty() ? 0 : 1;
 }

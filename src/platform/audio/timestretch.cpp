@@ -19,6 +19,9 @@ void TimeStretch::reset(int sampleRate, double tempo, double ratio)
     // SoundTouch always runs its rate transposer; its anti-alias filter is
     // needed only where the rate really changes.
     st_->setSetting(SETTING_USE_AA_FILTER, ratio != 1.0 ? 1 : 0);
+    // The quick seek finds the joins of the time stretch in half the work
+    // of the full search, heard the same on music: a held X costs less.
+    st_->setSetting(SETTING_USE_QUICKSEEK, 1);
 }
 
 void TimeStretch::put(const float *samples, int frames) { st_->putSamples(samples, uint(frames)); }
