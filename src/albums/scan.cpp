@@ -255,8 +255,10 @@ void BuildAlbumNames(App &app)
     // The names stay while the list is empty, but an open browser must not
     // offer albums that are no longer in the collection. Otherwise they are
     // the album list itself, read past the root: nothing is made per album.
-    if (!st.List1.isEmpty())
+    if (!st.List1.isEmpty()) {
         app.own<ScanState>().AlbumNames = AlbumNameList(st.List1, st.Dir1.size());
+        emit app.events.collectionChanged();
+    }
     browserShowNames(app);
 }
 

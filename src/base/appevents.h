@@ -14,6 +14,8 @@ signals:
     // The cover search has shown another picture, or the built-in disc
     // again (state: CoverFile).
     void coverChanged();
+    // The scan has a new album list (state: List1, AlbumNames).
+    void collectionChanged();
     // A seek key has moved the place in the track.
     void positionMoved();
     // The timer has shown the elapsed time (every tick, ":" while the

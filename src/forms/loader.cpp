@@ -192,6 +192,12 @@ void Loader::attach(App &app)
     SeekBack->setTimes([this] { return SeekBarLabel::Times{app_->Mplay.CurrentPosition(), app_->Mplay.Duration()}; });
     // The album browser's entries show their albums' tag titles once read.
     albumNames_->setTitles(albumTitles_);
+    // A closed browser lets the old collection go; its next opening shows
+    // the new one (an open one is handed it by the scan).
+    connect(&app_->events, &AppEvents::collectionChanged, this, [this] {
+        if (!app_->st.BrowserOpen)
+            setBrowserEntries(AlbumNameList(), 0);
+    });
     // Any button let go on the player's windows ends double speed: holding
     // the play button plays at double speed until it is let go, and the
     // menu item's until the next click.

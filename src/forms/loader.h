@@ -119,6 +119,8 @@ public:
 
     // The album browser while it is loaded, else null.
     ABrowse *albumBrowser() const { return browser_; }
+    // The browser's entries, kept while it is closed.
+    const AlbumListModel *albumListModel() const { return albumNames_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -199,6 +199,17 @@ TEST_F(Browser, FollowsTheAlbumPlayingAndARescan)
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(text(1), "/y");
     EXPECT_TRUE(test::waitFor([&] { return browser()->selection() == 0; }, 2000));
+
+    // Closed, it lets the old collection go at a rescan, and shows the new
+    // one when it opens again.
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitFor([&] { return !app->st.BrowserOpen; }, 2000));
+    reScanTo(*app, music.root());
+    ASSERT_TRUE(plays(0, 0));
+    EXPECT_EQ(loader->albumListModel()->rowCount(), 0);
+    openFromMenu();
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(text(2), "/album 02");
 }
 
 TEST_F(Browser, RightButtonOnTheCoverTogglesOnThePlayListMovesAnyOnTheWindowCloses)
