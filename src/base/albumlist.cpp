@@ -55,12 +55,13 @@ QByteArray AlbumList::bytesAt(qsizetype i) const
 {
     Q_ASSERT(i >= 0 && i < size());
     QByteArray path;
+    const char *p = d_->bytes.constData() + d_->wholeStarts.at(i / kWholeEvery);
     for (qsizetype j = i - i % kWholeEvery; j <= i; ++j) {
-        const char *p = d_->bytes.constData() + d_->starts.at(j);
         const quint32 shared = j % kWholeEvery ? takeNumber(p) : 0;
         const quint32 rest = takeNumber(p);
         path.truncate(shared);
         path.append(p, rest);
+        p += rest;
     }
     return path;
 }
@@ -83,10 +84,11 @@ void AlbumList::append(QStringView album)
     else
         d_.detach(); // the others keep the list they were given
     const QByteArray path = nativePath(album.toString());
-    const qsizetype i = d_->starts.size();
-    d_->starts.append(quint32(d_->bytes.size()));
+    const qsizetype i = d_->count++;
     qsizetype shared = 0;
-    if (i % kWholeEvery) {
+    if (i % kWholeEvery == 0) {
+        d_->wholeStarts.append(quint32(d_->bytes.size()));
+    } else {
         const qsizetype most = qMin(path.size(), d_->last.size());
         while (shared < most && path.at(shared) == d_->last.at(shared))
             ++shared;
@@ -103,7 +105,7 @@ void AlbumList::squeeze()
         return;
     d_.detach();
     d_->bytes.squeeze();
-    d_->starts.squeeze();
+    d_->wholeStarts.squeeze();
 }
 
 QStringList AlbumList::toStringList() const { return stringsOf(*this); }
