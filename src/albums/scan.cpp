@@ -122,11 +122,6 @@ void WalkFolders(App &app, const QString &root, Yield &yield, const FirstAlbumCe
         otherSound);
     albums.settle(nullptr); // a walk stopped at shutdown keeps what it found
     app.st.List1.squeeze();
-    // The walk's own bookkeeping for 100,000 folders is freed by now; its
-    // pages go back to the system rather than wait for the next rescan.
-    // Handing them back takes milliseconds: not on the window's thread.
-    runOffThread(
-        &app.events, [] { return ::malloc_trim(0); }, [](const std::optional<int> &) {});
     if (yield.stopped())
         qCInfo(lcScan) << "walk stopped at shutdown after" << walked << "folders";
     else
@@ -256,6 +251,12 @@ void BuildAlbumNames(App &app)
     if (!st.List1.isEmpty())
         st.AlbumNames = AlbumNameList(st.List1, st.Dir1.size());
     browserShowNames(app);
+    // The walk's own bookkeeping for 100,000 folders and the list before
+    // this one are freed by now; their pages go back to the system rather
+    // than wait for the next rescan. Handing them back takes milliseconds:
+    // not on the window's thread.
+    runOffThread(
+        &app.events, [] { return ::malloc_trim(0); }, [](const std::optional<int> &) {});
 }
 
 } // namespace tw
