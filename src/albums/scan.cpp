@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -252,11 +253,15 @@ void BuildAlbumNames(App &app)
         st.AlbumNames = AlbumNameList(st.List1, st.Dir1.size());
     browserShowNames(app);
     // The walk's own bookkeeping for 100,000 folders and the list before
-    // this one are freed by now; their pages go back to the system rather
-    // than wait for the next rescan. Handing them back takes milliseconds:
-    // not on the window's thread.
-    runOffThread(
-        &app.events, [] { return ::malloc_trim(0); }, [](const std::optional<int> &) {});
+    // this one are freed by now, and what opening the first album after a
+    // scan frees (its tags, its cover search, the decoder's start) soon
+    // will be; their pages go back to the system a moment later rather than
+    // wait for the next rescan. Handing them back takes milliseconds: not
+    // on the window's thread.
+    constexpr int kTrimAfterMs = 1000;
+    QTimer::singleShot(kTrimAfterMs, &app.events, [events = &app.events] {
+        runOffThread(events, [] { return ::malloc_trim(0); }, [](const std::optional<int> &) {});
+    });
 }
 
 } // namespace tw
