@@ -65,10 +65,10 @@ bool lessNoCase(const QString &a, const QString &b) { return lessNoCaseView(a, b
 
 bool matchesPattern(const QString &name, const QString &pattern)
 {
-    // Matched here, not by the toolkit's regular expressions: compiling a
-    // score of patterns on every thread that looks for covers kept half a
-    // megabyte of the expression engine and its compiled code resident, for
-    // what a star and a question mark need. Characters are whole code
+    // Matched here, not by the toolkit's regular expressions: a score of
+    // patterns compiled on every thread that looks for covers kept the
+    // expression compiler's pages and the compiled code resident (about half
+    // a megabyte), for what a star and a question mark need. Characters are whole code
     // points (a pair of surrogates is one), folded as the toolkit folds
     // them. On a mismatch the last star takes one more character.
     const auto read = [](const QString &s, qsizetype i, char32_t &c) -> qsizetype {
