@@ -67,10 +67,11 @@ bool matchesPattern(const QString &name, const QString &pattern)
 {
     // Matched here, not by the toolkit's regular expressions: a score of
     // patterns compiled on every thread that looks for covers kept the
-    // expression compiler's pages and the compiled code resident (about half
-    // a megabyte), for what a star and a question mark need. Characters are whole code
-    // points (a pair of surrogates is one), folded as the toolkit folds
-    // them. On a mismatch the last star takes one more character.
+    // expression compiler's pages and the compiled code resident (about
+    // half a megabyte), for what a star and a question mark need.
+    // Characters are whole code points (a pair of surrogates is one),
+    // folded as the toolkit folds them. On a mismatch the last star takes
+    // one more character.
     const auto read = [](const QString &s, qsizetype i, char32_t &c) -> qsizetype {
         if (i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(s[i], s[i + 1]);
