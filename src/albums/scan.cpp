@@ -260,7 +260,8 @@ void BuildAlbumNames(App &app)
     // on the window's thread.
     constexpr int kTrimAfterMs = 1000;
     QTimer::singleShot(kTrimAfterMs, &app.events, [events = &app.events] {
-        runOffThread(events, [] { return ::malloc_trim(0); }, [](const std::optional<int> &) {});
+        runOffThread(
+            events, [] { return ::malloc_trim(0); }, [](const std::optional<int> &) {});
     });
 }
 

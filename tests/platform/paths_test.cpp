@@ -45,17 +45,25 @@ TEST(Paths, PatternsMatchAsTheToolkitsWildcards)
     const struct {
         QString name, pattern;
     } cases[] = {
-        {"front.jpg", "*front*.jpg"},     {"frontfront.jpg.jpg", "*front*.jpg"},
-        {"xfrox.jpg", "*front*.jpg"},     {"FRONT.JPG.jpg", "*front*.jpg"},
-        {"albumart.bmp", "albumart*."},   {"albumart_small.bmp", "albumart*.bmp"},
-        {"cover.jpeg", "cover.jpg"},      {"", "*"},
-        {"", "?"},                        {"a", ""},
-        {"ab", "a?"},                     {"abc", "a?"},
-        {astral + ".jpg", "?.jpg"},       {"x" + astral + "y", "x?y"},
+        {"front.jpg", "*front*.jpg"},
+        {"frontfront.jpg.jpg", "*front*.jpg"},
+        {"xfrox.jpg", "*front*.jpg"},
+        {"FRONT.JPG.jpg", "*front*.jpg"},
+        {"albumart.bmp", "albumart*."},
+        {"albumart_small.bmp", "albumart*.bmp"},
+        {"cover.jpeg", "cover.jpg"},
+        {"", "*"},
+        {"", "?"},
+        {"a", ""},
+        {"ab", "a?"},
+        {"abc", "a?"},
+        {astral + ".jpg", "?.jpg"},
+        {"x" + astral + "y", "x?y"},
         {QString::fromUtf8("ÄLBUM.JPG"), QString::fromUtf8("älbum.jpg")},
         {QString::fromUcs4(U"\u212Aey.jpg"), "key.jpg"}, // Kelvin sign
         {deseret + ".jpg", deseretSmall + ".jpg"},
-        {"a*b", "a*b"},                   {"aXXbXXb", "a*b*b"},
+        {"a*b", "a*b"},
+        {"aXXbXXb", "a*b*b"},
         {"aXXbXX", "a*b*b"},
     };
     for (const auto &c : cases) {
