@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -122,11 +123,6 @@ void WalkFolders(App &app, const QString &root, Yield &yield, const FirstAlbumCe
         otherSound);
     albums.settle(nullptr); // a walk stopped at shutdown keeps what it found
     app.own<ScanState>().List1.squeeze();
-    // The walk's own bookkeeping for 100,000 folders is freed by now; its
-    // pages go back to the system rather than wait for the next rescan.
-    // Handing them back takes milliseconds: not on the window's thread.
-    runOffThread(
-        &app.events, [] { return ::malloc_trim(0); }, [](const std::optional<int> &) {});
     if (yield.stopped())
         qCInfo(lcScan) << "walk stopped at shutdown after" << walked << "folders";
     else
@@ -260,6 +256,17 @@ void BuildAlbumNames(App &app)
         emit app.events.collectionChanged();
     }
     browserShowNames(app);
+    // The walk's own bookkeeping for 100,000 folders and the list before
+    // this one are freed by now, and what opening the first album after a
+    // scan frees (its tags, its cover search, the decoder's start) soon
+    // will be; their pages go back to the system a moment later rather than
+    // wait for the next rescan. Handing them back takes milliseconds: not
+    // on the window's thread.
+    constexpr int kTrimAfterMs = 1000;
+    QTimer::singleShot(kTrimAfterMs, &app.events, [events = &app.events] {
+        runOffThread(
+            events, [] { return ::malloc_trim(0); }, [](const std::optional<int> &) {});
+    });
 }
 
 } // namespace tw

@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <fcntl.h>
 #include <iterator>
+#include <memory_resource>
 #include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +30,10 @@ struct HashDirId {
     }
 };
 // The folders walked so far: a look-up that does not grow with the tree.
-using Seen = std::unordered_set<DirId, HashDirId>;
+// Its entries come from a few large blocks (see walkFolders): a hundred
+// thousand of them are given back at once, not one by one as the walk
+// ends, which held the window for milliseconds.
+using Seen = std::pmr::unordered_set<DirId, HashDirId>;
 
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
@@ -339,6 +343,29 @@ private:
     std::vector<Group> groups_;
 };
 
+// Sorts in runs, then merges them, asking check between the steps: a folder
+// of ten thousand subfolders is not sorted in one stretch that holds the
+// window. The order is the one std::sort gives, as less is a total order.
+// False when check said no (the order is then unfinished).
+template <typename Less> bool sortInSlices(std::vector<size_t> &items, Check &check, Less less)
+{
+    constexpr size_t kRun = 512;
+    const auto at = [&](size_t i) { return items.begin() + std::ptrdiff_t(std::min(i, items.size())); };
+    for (size_t begin = 0; begin < items.size(); begin += kRun) {
+        std::sort(at(begin), at(begin + kRun), less);
+        if (!check.ok())
+            return false;
+    }
+    for (size_t width = kRun; width < items.size(); width *= 2) {
+        for (size_t begin = 0; begin + width < items.size(); begin += 2 * width) {
+            std::inplace_merge(at(begin), at(begin + width), at(begin + 2 * width), less);
+            if (!check.ok())
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // Each folder is listed a single time for both its subfolders and its own
@@ -349,7 +376,8 @@ private:
 void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &visit, unsigned *otherSound)
 {
     Check check(goOn ? &goOn : nullptr);
-    Seen seen;
+    std::pmr::monotonic_buffer_resource seenBlocks;
+    Seen seen(&seenBlocks);
     OpenParents parents;
     Waiting waiting;
     {
@@ -379,6 +407,8 @@ void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &vis
             const QString prefix = FixPath(folder.path);
             const QByteArray nativePrefix = folder.native.endsWith('/') ? folder.native : folder.native + '/';
             for (const Subfolder &sub : listing.subfolders) {
+                if (!check.ok())
+                    return; // the program is closing
                 Pending child;
                 const QByteArrayView name(listing.names.constData() + sub.nameAt, sub.nameLen);
                 child.path.reserve(prefix.size() + name.size());
@@ -394,10 +424,12 @@ void walkFolders(const QString &root, const WalkGoOn &goOn, const WalkVisit &vis
             for (size_t i = 0; i < order.size(); ++i)
                 order[i] = i;
             const qsizetype skip = prefix.size();
-            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const bool sorted = sortInSlices(order, check, [&](size_t a, size_t b) {
                 return lessNoCaseView(QStringView(children[a].path).sliced(skip),
                                       QStringView(children[b].path).sliced(skip));
             });
+            if (!sorted)
+                return; // the program is closing
             group.clear();
             for (auto i = order.crbegin(); i != order.crend(); ++i)
                 group.push_back(std::move(children[*i]));

@@ -6,7 +6,7 @@ namespace tw {
 
 namespace {
 
-constexpr qsizetype kWholeEvery = 16;
+constexpr qsizetype kBlock = 16; // paths to a block, and blocks from one whole path to the next
 
 template <typename List> QStringList stringsOf(const List &list)
 {
@@ -55,13 +55,22 @@ QByteArray AlbumList::bytesAt(qsizetype i) const
 {
     Q_ASSERT(i >= 0 && i < size());
     QByteArray path;
-    for (qsizetype j = i - i % kWholeEvery; j <= i; ++j) {
-        const char *p = d_->bytes.constData() + d_->starts.at(j);
-        const quint32 shared = j % kWholeEvery ? takeNumber(p) : 0;
+    const char *p = nullptr;
+    // Each entry is added to what the one before left in path.
+    const auto read = [&](bool whole) {
+        const quint32 shared = whole ? 0 : takeNumber(p);
         const quint32 rest = takeNumber(p);
         path.truncate(shared);
         path.append(p, rest);
+        p += rest;
+    };
+    const qsizetype block = i / kBlock;
+    for (qsizetype b = block - block % kBlock; b <= block; ++b) {
+        p = d_->bytes.constData() + d_->blockStarts.at(b);
+        read(b % kBlock == 0);
     }
+    for (qsizetype j = block * kBlock + 1; j <= i; ++j)
+        read(false);
     return path;
 }
 
@@ -83,14 +92,23 @@ void AlbumList::append(QStringView album)
     else
         d_.detach(); // the others keep the list they were given
     const QByteArray path = nativePath(album.toString());
-    const qsizetype i = d_->starts.size();
-    d_->starts.append(quint32(d_->bytes.size()));
-    qsizetype shared = 0;
-    if (i % kWholeEvery) {
-        const qsizetype most = qMin(path.size(), d_->last.size());
-        while (shared < most && path.at(shared) == d_->last.at(shared))
+    const qsizetype i = d_->count++;
+    const auto putShared = [&](const QByteArray &before) {
+        const qsizetype most = qMin(path.size(), before.size());
+        qsizetype shared = 0;
+        while (shared < most && path.at(shared) == before.at(shared))
             ++shared;
         putNumber(d_->bytes, quint32(shared));
+        return shared;
+    };
+    qsizetype shared = 0;
+    if (i % kBlock == 0) {
+        d_->blockStarts.append(quint32(d_->bytes.size()));
+        if ((i / kBlock) % kBlock != 0)
+            shared = putShared(d_->lastFirst);
+        d_->lastFirst = path;
+    } else {
+        shared = putShared(d_->last);
     }
     putNumber(d_->bytes, quint32(path.size() - shared));
     d_->bytes.append(path.constData() + shared, path.size() - shared);
@@ -103,7 +121,7 @@ void AlbumList::squeeze()
         return;
     d_.detach();
     d_->bytes.squeeze();
-    d_->starts.squeeze();
+    d_->blockStarts.squeeze();
 }
 
 QStringList AlbumList::toStringList() const { return stringsOf(*this); }

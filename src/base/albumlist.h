@@ -3,8 +3,11 @@
 // buffer, each path as the bytes the system spells it (lossless for any
 // name, see platform/paths.h) and, since the list is sorted, only as what
 // differs from the path before it. An album costs a few bytes, not a string
-// and a heap block of its own. Every sixteenth path is whole, so that any
-// one is found by reading at most sixteen short entries.
+// and a heap block of its own. The paths come in blocks of sixteen; a
+// block's first path is kept as what differs from the first of the block
+// before, and every sixteenth block's first is whole, so that any path is
+// found by reading at most thirty short entries. Only where the blocks
+// start is kept.
 // Copies share the buffer until one of them changes (a scan that starts
 // while the browser still shows the old list makes its own).
 #include <QSharedData>
@@ -24,7 +27,7 @@ public:
     AlbumList(std::initializer_list<QString> albums);
     AlbumList(const QStringList &albums);
 
-    qsizetype size() const { return d_ ? d_->starts.size() : 0; }
+    qsizetype size() const { return d_ ? d_->count : 0; }
     bool isEmpty() const { return size() == 0; }
 
     // The path of album i.
@@ -78,14 +81,17 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
-    // Where entry i starts in bytes; each entry is the length the path
-    // shares with the one before (none for every sixteenth), the length of
-    // the rest and the rest, the lengths as base-128 numbers.
+    // Each entry is the length the path shares with the one before (with
+    // the first of the block before, for a block's first; none for a whole
+    // one), the length of the rest and the rest, the lengths as base-128
+    // numbers.
     QByteArray bytesAt(qsizetype i) const;
     struct Data : QSharedData {
         QByteArray bytes;
-        QList<quint32> starts;
-        QByteArray last; // the last path whole, for the next one's shared part
+        QList<quint32> blockStarts; // where entries 0, 16, 32 ... start in bytes
+        qsizetype count = 0;
+        QByteArray last;      // the last path whole, for the next one's shared part
+        QByteArray lastFirst; // the first path of the last block, whole
     };
     QExplicitlySharedDataPointer<Data> d_;
 };

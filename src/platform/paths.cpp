@@ -1,8 +1,6 @@
 #include "platform/paths.h"
 
 #include <QDir>
-#include <QHash>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -67,14 +65,44 @@ bool lessNoCase(const QString &a, const QString &b) { return lessNoCaseView(a, b
 
 bool matchesPattern(const QString &name, const QString &pattern)
 {
-    // A cover search asks a score of patterns of every file in a folder;
-    // each is compiled once per thread, not once per question.
-    thread_local QHash<QString, QRegularExpression> compiled;
-    auto re = compiled.constFind(pattern);
-    if (re == compiled.constEnd())
-        re = compiled.insert(pattern, QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
-                                                         QRegularExpression::CaseInsensitiveOption));
-    return re->match(name).hasMatch();
+    // Matched here, not by the toolkit's regular expressions: a score of
+    // patterns compiled on every thread that looks for covers kept the
+    // expression compiler's pages and the compiled code resident (about
+    // half a megabyte), for what a star and a question mark need.
+    // Characters are whole code points (a pair of surrogates is one),
+    // folded as the toolkit folds them. On a mismatch the last star takes
+    // one more character.
+    const auto read = [](const QString &s, qsizetype i, char32_t &c) -> qsizetype {
+        if (i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s[i], s[i + 1]);
+            return 2;
+        }
+        c = s[i].unicode();
+        return 1;
+    };
+    qsizetype n = 0, p = 0;
+    qsizetype starP = -1, starN = 0; // after the last star, and where its run ends in name
+    while (n < name.size()) {
+        char32_t c = 0, wanted = 0;
+        const qsizetype nLen = read(name, n, c);
+        const qsizetype pLen = p < pattern.size() ? read(pattern, p, wanted) : 0;
+        if (pLen && wanted == u'*') {
+            starP = ++p;
+            starN = n;
+        } else if (pLen && (wanted == u'?' || wanted == c || QChar::toCaseFolded(wanted) == QChar::toCaseFolded(c))) {
+            n += nLen;
+            p += pLen;
+        } else if (starP >= 0) {
+            starN += read(name, starN, c);
+            n = starN;
+            p = starP;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
 }
 
 namespace {

@@ -20,7 +20,8 @@ bool lessNoCase(const QString &a, const QString &b);
 // The same order on parts of texts.
 bool lessNoCaseView(QStringView a, QStringView b);
 
-// Wildcard match ("*front*.jpg") without regard to case.
+// Wildcard match ("*front*.jpg") without regard to case: "*" any run of
+// characters, "?" one character; no sets ("[...]").
 bool matchesPattern(const QString &name, const QString &pattern);
 
 // Every path crosses between the system and QString here, and only here.

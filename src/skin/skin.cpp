@@ -5,6 +5,7 @@
 #include "platform/picturefile.h"
 #include "skin/transblit.h"
 
+#include <QImageReader>
 #include <QPixmap>
 
 // The built-in pictures live in a static library; naming their initialiser
@@ -48,8 +49,14 @@ Skin defaultSkin()
     Q_UNUSED(resourcesReady);
     Skin skin;
     const QString base = QStringLiteral(":/tunewell/skin/");
-    for (int i = 0; i < 6; ++i)
-        *pictureSlot(skin, i) = toPaintFormat(QImage(base + QLatin1String(kPictureFiles[i])));
+    // Read as what they are: left to guess, even with the format named, the
+    // reader loads every picture plug-in of the system (and their libraries)
+    // to ask each of them.
+    for (int i = 0; i < 6; ++i) {
+        QImageReader reader(base + QLatin1String(kPictureFiles[i]), "bmp");
+        reader.setAutoDetectImageFormat(false);
+        *pictureSlot(skin, i) = toPaintFormat(reader.read());
+    }
     return skin;
 }
 

@@ -225,6 +225,25 @@ TEST_F(Scan, ManyAlbumsKeepAllTheirNames)
     EXPECT_EQ(app.st.AlbumNames[1200], "");
 }
 
+// A folder of more subfolders than are sorted in one stretch (the sort goes
+// in runs and merges, the window let run between them) still comes out in
+// one order: names differing in case and in length, made in a scrambled
+// order, runs of uneven sizes.
+TEST_F(Scan, AWideFolderComesOutInAlbumListOrder)
+{
+    constexpr int kFolders = 1300;
+    QStringList expected;
+    for (int i = 0; i < kFolders; ++i) {
+        const int n = (i * 7919) % kFolders;
+        const QString name = (n % 3 ? QStringLiteral("Album") : QStringLiteral("aLBUM")) + QString::number(n);
+        touch(path(name + "/t.mp3"));
+        expected << "/" + name;
+    }
+    std::sort(expected.begin(), expected.end(), lessNoCase);
+    scan();
+    EXPECT_EQ(relativeAlbums(), expected);
+}
+
 TEST_F(Scan, EmptyRootAndBadStartFolders)
 {
     touch(path("music/a.mp3"));

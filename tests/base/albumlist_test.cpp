@@ -54,6 +54,24 @@ TEST(AlbumList, NeighboursThatShareAnythingComeBackWhole)
     EXPECT_EQ(list, paths);
 }
 
+// Past the whole paths: a block's first path is kept as what differs from
+// the first of the block before, and only every sixteenth block's first is
+// whole. Each path read on its own, backwards, across several of those,
+// with neighbouring blocks that share all, part or nothing of their firsts.
+TEST(AlbumList, AnyPathComesBackWholeOnItsOwnFarFromAWholeOne)
+{
+    QStringList paths;
+    for (int i = 0; i < 700; ++i) {
+        const int artist = i / 24;
+        paths << (artist % 7 == 3 ? QStringLiteral("/x%1").arg(artist) // nothing shared with the block before
+                                  : QStringLiteral("/music/artist%1/album%2").arg(artist, 3, 10, QChar('0')).arg(i));
+    }
+    const AlbumList list(paths);
+    ASSERT_EQ(list.size(), paths.size());
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        EXPECT_EQ(list.at(i), paths[i]) << i;
+}
+
 // The browser's names are the paths past the root, the root itself "",
 // then the end mark; none at all before the first list.
 TEST(AlbumNameList, NamesPastTheRootThenTheEndMark)

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -32,6 +33,45 @@ TEST(Paths, NamesAndPatternsIgnoreCase)
     EXPECT_FALSE(matchesPattern("folder.jpg", "*front*.jpg"));
     EXPECT_TRUE(lessNoCase("abc", "ABD"));
     EXPECT_TRUE(lessNoCase("/music", "/music/Jazz")); // a prefix sorts first
+}
+
+// Patterns match as the toolkit's wildcards do (the reference here):
+// stars that must give characters back, question marks on a pair of
+// surrogates, case folded beyond ASCII, nothing past either end.
+TEST(Paths, PatternsMatchAsTheToolkitsWildcards)
+{
+    const QString astral = QString::fromUcs4(U"\U0001F3B5");
+    const QString deseret = QString::fromUcs4(U"\U00010400"), deseretSmall = QString::fromUcs4(U"\U00010428");
+    const struct {
+        QString name, pattern;
+    } cases[] = {
+        {"front.jpg", "*front*.jpg"},
+        {"frontfront.jpg.jpg", "*front*.jpg"},
+        {"xfrox.jpg", "*front*.jpg"},
+        {"FRONT.JPG.jpg", "*front*.jpg"},
+        {"albumart.bmp", "albumart*."},
+        {"albumart_small.bmp", "albumart*.bmp"},
+        {"cover.jpeg", "cover.jpg"},
+        {"", "*"},
+        {"", "?"},
+        {"a", ""},
+        {"ab", "a?"},
+        {"abc", "a?"},
+        {astral + ".jpg", "?.jpg"},
+        {"x" + astral + "y", "x?y"},
+        {QString::fromUtf8("ÄLBUM.JPG"), QString::fromUtf8("älbum.jpg")},
+        {QString::fromUcs4(U"\u212Aey.jpg"), "key.jpg"}, // Kelvin sign
+        {deseret + ".jpg", deseretSmall + ".jpg"},
+        {"a*b", "a*b"},
+        {"aXXbXXb", "a*b*b"},
+        {"aXXbXX", "a*b*b"},
+    };
+    for (const auto &c : cases) {
+        const QRegularExpression toolkit(QRegularExpression::wildcardToRegularExpression(c.pattern),
+                                         QRegularExpression::CaseInsensitiveOption);
+        EXPECT_EQ(matchesPattern(c.name, c.pattern), toolkit.match(c.name).hasMatch())
+            << c.name.toStdString() << " ~ " << c.pattern.toStdString();
+    }
 }
 
 // The album order's quick comparison gives the toolkit's answer: case
