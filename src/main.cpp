@@ -1,3 +1,5 @@
+#include "albums/firstalbum.h"
+#include "albums/loudness.h"
 #include "albums/scan.h"
 #include "base/app.h"
 #include "base/language.h"
@@ -5,6 +7,7 @@
 #include "core/events.h"
 #include "core/instanceservice.h"
 #include "core/mpris.h"
+#include "core/settingsfile.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "forms/loader.h"
@@ -20,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 int main(int argc, char **argv)
 {
@@ -67,15 +71,26 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    chooseStartFolder(commandLine, programDir, QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+    // The first sound need not wait for Qt and the window. Without a
+    // settings file the first track is album 0's first: it is looked for
+    // while the engine reaches the sound server, and starts at once at the
+    // volume and balance start-up gives the player and the loudness gain
+    // its loading will give it.
+    MediaPlayer player;
+    if (!settingsFileExists(settingsFilePath(programDir, programName))) {
+        if (const std::optional<FirstTrack> track = findFirstTrack(commandLine.AlbumRoot)) {
+            player.setReplayGain(firstReadGainDb(storedReplayGainMode(), track->replayGain));
+            player.playAhead(track->path);
+        }
+    }
+
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Tunewell"));
     application.setDesktopFileName(QStringLiteral("tunewell"));
     application.setQuitOnLastWindowClosed(true);
     // Before the first window: every text is made in the chosen language.
     const Translators translators(chooseLanguage());
-    chooseStartFolder(commandLine, programDir, QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
-
-    MediaPlayer player;
     Loader loader(programDir);
     App app(loader, player);
     loader.attach(app);
