@@ -209,8 +209,10 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
 
     for (int i = 0; i < kAlbumButtons; ++i)
         ui.RestorePlate(HsAlbum(i), 10, 10);
+    // With nothing open, the first track may be sounding ahead of its
+    // opening at start-up: the scan goes on under it.
     if (!app.Mplay.FileName().isEmpty())
-        app.Mplay.Stop(); // else it would end the first track sounding ahead of the first scan
+        app.Mplay.Stop();
     app.Mplay.setFileName(QString());
 
     ui.setLabel(Label::LbTotal, QStringLiteral(":"));

@@ -157,8 +157,8 @@ bool MediaPlayer::playAhead(const QString &path)
 // file that has followed, it sounds on until Play carries on.
 bool MediaPlayer::takeAhead(const QString &path)
 {
-    if (aheadName_.isEmpty() || (path.isEmpty() && !open_))
-        return false;
+    if (aheadName_.isEmpty() || path.isEmpty())
+        return false; // opening no file leaves it
     const bool take = path == aheadName_;
     aheadName_.clear();
     if (!take)

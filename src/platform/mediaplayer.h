@@ -31,6 +31,8 @@
 // with its path then takes it up where it is heard (NewStream as for any
 // file) and Play carries on; opening another file, and Stop, end it.
 // Opening no file leaves it, as it leaves a player with nothing open.
+// Known gap: a file that ends before it is taken up is opened afresh then,
+// and heard again from its start.
 #include <QObject>
 #include <QString>
 
