@@ -1,3 +1,5 @@
+#include "albums/firstalbum.h"
+#include "albums/loudness.h"
 #include "albums/scan.h"
 #include "base/app.h"
 #include "base/language.h"
@@ -5,6 +7,7 @@
 #include "core/events.h"
 #include "core/instanceservice.h"
 #include "core/mpris.h"
+#include "core/settingsfile.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "forms/loader.h"
@@ -18,8 +21,11 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <optional>
 
 int main(int argc, char **argv)
 {
@@ -67,15 +73,37 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    chooseStartFolder(commandLine, programDir, QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+    // The first sound need not wait for Qt and the window. Without a
+    // settings file the first track is album 0's first: it is looked for on
+    // a thread of its own while the engine reaches the sound server, and
+    // started at the volume and balance start-up gives the player and the
+    // loudness gain its loading will give it. A walk of a few milliseconds
+    // is waited for; a longer one (a root of thousands of folders) goes on
+    // while Qt starts, so that the window is not kept waiting either.
+    std::future<std::optional<FirstTrack>> firstTrack;
+    if (!settingsFileExists(settingsFilePath(programDir, programName)))
+        firstTrack = std::async(std::launch::async, [root = commandLine.AlbumRoot] { return findFirstTrack(root); });
+    MediaPlayer player;
+    const auto startFirstTrack = [&] {
+        if (!firstTrack.valid())
+            return;
+        if (const std::optional<FirstTrack> track = firstTrack.get()) {
+            player.setReplayGain(firstReadGainDb(storedReplayGainMode(), track->replayGain));
+            player.playAhead(track->path);
+        }
+    };
+    constexpr auto kFirstTrackWait = std::chrono::milliseconds(4);
+    if (firstTrack.valid() && firstTrack.wait_for(kFirstTrackWait) == std::future_status::ready)
+        startFirstTrack();
+
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Tunewell"));
     application.setDesktopFileName(QStringLiteral("tunewell"));
     application.setQuitOnLastWindowClosed(true);
     // Before the first window: every text is made in the chosen language.
     const Translators translators(chooseLanguage());
-    chooseStartFolder(commandLine, programDir, QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
-
-    MediaPlayer player;
+    startFirstTrack();
     Loader loader(programDir);
     App app(loader, player);
     loader.attach(app);

@@ -121,12 +121,12 @@ void apply(App &app)
     if (mode == ReplayGainAlbum && c.values.albumGain) {
         QStringList unread;
         const std::optional<bool> known = albumComplete(app, &unread);
-        if (!known)
+        if (!known) {
             readAlbumLater(app, unread);
-        // Until the other tracks are read, an album gain is taken to be the
-        // whole album's: albums are tagged whole as a rule, and the sound
-        // then keeps its level.
-        complete = known.value_or(true);
+            app.Mplay.setReplayGain(firstReadGainDb(mode, c.values));
+            return;
+        }
+        complete = *known;
     }
     app.Mplay.setReplayGain(replayGainDb(mode, c.values, complete));
 }
@@ -147,6 +147,11 @@ void setReplayGainMode(App &app, int mode)
     app.own<LoudnessState>().ReplayGainMode = mode;
     apply(app);
 }
+
+// Until the other tracks are read, an album gain is taken to be the whole
+// album's: albums are tagged whole as a rule, and the sound then keeps its
+// level.
+double firstReadGainDb(int mode, const ReplayGainValues &values) { return replayGainDb(mode, values, true); }
 
 double replayGainDb(int mode, const ReplayGainValues &track, bool albumComplete)
 {

@@ -23,6 +23,10 @@ void setReplayGainMode(App &app, int mode);
 // or below full scale. Without a known peak it is never raised above 0 dB.
 double replayGainDb(int mode, const ReplayGainValues &track, bool albumComplete);
 
+// The gain applyReplayGain gives a track while no other track of its album
+// has been read: an album gain counts as the whole album's.
+double firstReadGainDb(int mode, const ReplayGainValues &values);
+
 // The track now loaded has these values: sets the player's gain. The other
 // tracks of the album are read off the window's thread (once; kept while
 // their files are unchanged) to learn whether all of them have an album

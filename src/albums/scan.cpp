@@ -176,6 +176,22 @@ bool holdsAlbum(const QString &root)
     return found;
 }
 
+QString firstAlbumOf(const QString &root)
+{
+    // The scan's walk and its order, ending as soon as album 0 is certain.
+    AlbumList list;
+    AlbumOrder albums(list);
+    walkFolders(folderForm(QDir::cleanPath(root)), {},
+                [&](const QString &folder, bool album, const QString *lowestWaiting) {
+                    if (album)
+                        albums.found(folder);
+                    albums.settle(lowestWaiting);
+                    return list.isEmpty();
+                });
+    albums.settle(nullptr);
+    return list.isEmpty() ? QString() : list.front();
+}
+
 void showFolderBeforeScan(App &app, const QString &folder)
 {
     ScanState &mine = app.own<ScanState>();
@@ -191,7 +207,10 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
 
     for (int i = 0; i < kAlbumButtons; ++i)
         ui.RestorePlate(HsAlbum(i), 10, 10);
-    app.Mplay.Stop();
+    // With nothing open, the first track may be sounding ahead of its
+    // opening at start-up: the scan goes on under it.
+    if (!app.Mplay.FileName().isEmpty())
+        app.Mplay.Stop();
     app.Mplay.setFileName(QString());
 
     ui.setLabel(Label::LbTotal, QStringLiteral(":"));

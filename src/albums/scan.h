@@ -26,6 +26,9 @@ void ScanCollection(App &app, const QString &path, const FirstAlbumCertain &firs
 int rootRefusal(const QString &folder);
 // True when folder or a folder below it is an album.
 bool holdsAlbum(const QString &root);
+// Album 0 of the collection below root as the scan would find it, found
+// by walking only until it is certain; empty when there is none.
+QString firstAlbumOf(const QString &root);
 // Until the first scan the folder list shows this folder, so the lost-drive
 // test has a real folder to look at while start-up yields.
 void showFolderBeforeScan(App &app, const QString &folder);

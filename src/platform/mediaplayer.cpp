@@ -35,15 +35,16 @@ quint64 MediaPlayer::newId() { return ++serial_; }
 void MediaPlayer::pushTarget()
 {
     audio::Target t;
-    t.gen = gen_;
-    if (open_)
-        t.path = nativePath(fileName_).toStdString();
-    t.epoch = epoch_;
-    t.startPos = startPos_;
+    const bool ahead = !open_ && !aheadName_.isEmpty();
+    t.gen = ahead ? aheadGen_ : gen_;
+    if (open_ || ahead)
+        t.path = nativePath(ahead ? aheadName_ : fileName_).toStdString();
+    t.epoch = ahead ? aheadEpoch_ : epoch_;
+    t.startPos = ahead ? 0.0 : startPos_;
     // A file that has followed sounds on while its end event is handled.
-    t.mode = state_ == Playing || followed_ ? audio::Mode::Playing
-             : state_ == Paused             ? audio::Mode::Paused
-                                            : audio::Mode::Stopped;
+    t.mode = state_ == Playing || followed_ || ahead ? audio::Mode::Playing
+             : state_ == Paused                      ? audio::Mode::Paused
+                                                     : audio::Mode::Stopped;
     t.rate = rate_;
     t.volume = volume_;
     t.balance = balance_;
@@ -127,6 +128,8 @@ void MediaPlayer::setFileName(const QString &path)
             postSignal([this] { emit NewStream(); });
         return;
     }
+    if (takeAhead(path))
+        return;
     followed_ = false;
     setState(Stopped);
     if (path.isEmpty() || !audio::looksLikeMpegAudio(path)) {
@@ -144,6 +147,44 @@ void MediaPlayer::setFileName(const QString &path)
     nextName_.clear();
     nextGen_ = nextEpoch_ = 0;
     pushTarget();
+}
+
+bool MediaPlayer::playAhead(const QString &path)
+{
+    if (open_ || path.isEmpty() || !audio::looksLikeMpegAudio(path))
+        return false;
+    aheadName_ = path;
+    aheadGen_ = newId();
+    aheadEpoch_ = newId();
+    aheadDuration_ = -1.0;
+    pushTarget();
+    return true;
+}
+
+// Opening the file that sounds ahead takes it up as the open file: as a
+// file that has followed, it sounds on until Play carries on.
+bool MediaPlayer::takeAhead(const QString &path)
+{
+    if (aheadName_.isEmpty() || path.isEmpty())
+        return false; // opening no file leaves it
+    const bool take = path == aheadName_;
+    aheadName_.clear();
+    if (!take)
+        return false; // opening another file ends it
+    fileName_ = path;
+    open_ = true;
+    gen_ = aheadGen_;
+    epoch_ = aheadEpoch_;
+    duration_ = aheadDuration_;
+    startPos_ = 0.0;
+    followed_ = true;
+    setState(Stopped);
+    nextName_.clear();
+    nextGen_ = nextEpoch_ = 0;
+    pushTarget();
+    if (duration_ >= 0)
+        postSignal([this] { emit NewStream(); });
+    return true;
 }
 
 QString MediaPlayer::NextFileName() const { return nextName_; }
@@ -240,6 +281,10 @@ void MediaPlayer::Pause()
 
 void MediaPlayer::Stop()
 {
+    if (!aheadName_.isEmpty()) {
+        aheadName_.clear();
+        pushTarget();
+    }
     if (!open_)
         return;
     followed_ = false;
@@ -294,6 +339,17 @@ void MediaPlayer::onEngineEvent(const audio::EngineEvent &event)
 {
     if (event.kind == audio::EngineEvent::NextHeard) {
         onNextHeard(event);
+        return;
+    }
+    if (!aheadName_.isEmpty() && event.gen == aheadGen_) {
+        // Told to nobody until it is taken up. One that cannot be played
+        // after all, or that ends first, is left to be opened as any file.
+        if (event.kind == audio::EngineEvent::StreamReady) {
+            aheadDuration_ = event.duration;
+        } else if (event.kind == audio::EngineEvent::OpenFailed || event.kind == audio::EngineEvent::Ended) {
+            aheadName_.clear();
+            pushTarget();
+        }
         return;
     }
     if (event.gen != gen_)

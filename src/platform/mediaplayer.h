@@ -24,6 +24,16 @@
 // carries on where it is heard; a position of 0 asked for meanwhile changes
 // nothing. Anything else (another file, another position, Stop, or nothing
 // at all) stops it as an end would have.
+//
+// Ahead: while nothing is open, the owner may start the file it is about to
+// open (playAhead), so that its sound need not wait for the window. It
+// sounds at the player's volume, balance, mute and loudness gain, and
+// nothing shows it: FileName() stays empty and no signal comes. setFileName
+// with its path then takes it up where it is heard (NewStream as for any
+// file) and Play carries on; opening another file, and Stop, end it.
+// Opening no file leaves it, as it leaves a player with nothing open.
+// Known gap: a file that ends before it is taken up is opened afresh then,
+// and heard again from its start.
 #include <QObject>
 #include <QString>
 
@@ -69,6 +79,9 @@ public:
     QString NextFileName() const;
     void setNextFileName(const QString &path);
     void clearNext();
+    // Starts path ahead of its opening (see above); false when a file is
+    // open or path is no MPEG audio file.
+    bool playAhead(const QString &path);
     // Seconds of what is heard; negative while nothing is open, 0 after a
     // stop. A position at or beyond the duration ends the track.
     double CurrentPosition() const;
@@ -103,6 +116,7 @@ private:
     void onNextHeard(const audio::EngineEvent &event);
     void endTrack();
     void closeFile();
+    bool takeAhead(const QString &path);
 
     std::unique_ptr<audio::Engine> engine_;
     quint64 serial_ = 0; // hands out generations and epochs
@@ -126,6 +140,11 @@ private:
     // The next file has followed and sounds, and its end event has not been
     // handled yet: set by onNextHeard, cleared by whatever takes it up.
     bool followed_ = false;
+    // The file sounding ahead of its opening, while nothing is open.
+    QString aheadName_;
+    quint64 aheadGen_ = 0;
+    quint64 aheadEpoch_ = 0;
+    double aheadDuration_ = -1.0;
 };
 
 } // namespace tw

@@ -11,18 +11,6 @@
 
 using namespace tw;
 
-// The tracks' tags: TXXX values as foobar2000, mp3gain's ID3 mode and
-// most taggers write them. Arguments: the file, then name=value pairs.
-const QString kWriteGains = QStringLiteral(R"(
-import sys
-from mutagen.id3 import ID3, TXXX
-t = ID3()
-for item in sys.argv[2:]:
-    name, value = item.split('=', 1)
-    t.add(TXXX(encoding=3, desc=name, text=value))
-t.save(sys.argv[1], v1=0, v2_version=4)
-)");
-
 TEST(ReplayGainDb, AlbumOrTrackGainUnderThePeak)
 {
     const auto values = [](std::optional<double> track, std::optional<double> trackPeak, std::optional<double> album,
@@ -65,7 +53,7 @@ protected:
     void gains(const QString &rel, const QStringList &values)
     {
         QString out;
-        ASSERT_TRUE(test::runTagger(kWriteGains, QStringList{music.path(rel)} + values, &out)) << out.toStdString();
+        ASSERT_TRUE(test::writeTxxxFrames(music.path(rel), values, &out)) << out.toStdString();
     }
     // The other tracks of an album are read off the window's thread.
     bool gainBecomes(double dB)

@@ -1,10 +1,12 @@
 // The real program under the X server that ./test.sh starts: start-up,
 // the remembered position, a second instance, a vanished collection.
 #include "support/collection.h"
+#include "support/monitor.h"
 #include "support/mp3gen.h"
 #include "support/privatebus.h"
 #include "support/qtapp.h"
 #include "support/qtprint.h"
+#include "support/tagger.h"
 #include "support/xserver.h"
 
 #include <QDir>
@@ -160,6 +162,37 @@ TEST_F(Program, HelpAndVersionNeedNoWindow)
     const QByteArray help = p.readAllStandardOutput();
     EXPECT_TRUE(help.contains("Usage: tunewell"));
     EXPECT_TRUE(help.contains("\n  Num +") && help.contains("five seconds on\n")) << help.toStdString(); // the keys too
+}
+
+// The first track sounds before the window is up and is taken up by the
+// start-up: album 0's first, heard from its first sample at the loudness
+// gain its tag asks for.
+TEST_F(Program, FirstTrackIsHeardAtItsLoudnessGainFromItsFirstSample)
+{
+    tw::test::SinkRecording heard;
+    if (!heard.available())
+        GTEST_SKIP() << "no test sound server (run under scripts/test-env)";
+    ASSERT_TRUE(heard.recording()) << "parec did not start";
+    music.addAlbum("B", 1);
+    music.addAlbum("A", 1);
+    QString out;
+    ASSERT_TRUE(tw::test::writeTxxxFrames(music.path("A/01.mp3"), {"REPLAYGAIN_TRACK_GAIN=-12 dB"}, &out))
+        << out.toStdString();
+    tw::test::Monitor &rec = heard.monitor();
+    const int64_t from = rec.frames();
+    // The test sound server, where the test's own run folder does not lead.
+    env.remove("TUNEWELL_AUDIO");
+    env.insert("PULSE_SERVER", "unix:" + qEnvironmentVariable("XDG_RUNTIME_DIR") + "/pulse/native");
+    start(first, music.root());
+    ASSERT_FALSE(windowNamed("^01$").isEmpty());
+    tw::test::waitFor([&] { return rec.frames() - from > 3 * tw::test::kMonitorRate; }, 10000);
+
+    // sox's tone at -9 dBFS: A's at -21 from its first 10 ms to its end.
+    constexpr int64_t kRate = tw::test::kMonitorRate;
+    const int64_t onset = rec.firstLoud(from, 0.02f);
+    ASSERT_GE(onset, 0) << "nothing was heard";
+    EXPECT_NEAR(rec.levelDb(onset, onset + kRate / 100, 0), -21.0, 1.5);
+    EXPECT_NEAR(rec.levelDb(onset + kRate / 10, onset + kRate * 19 / 10, 0), -21.0, 1.0);
 }
 
 TEST_F(Program, RemembersItsPositionAndEndsOnSignals)

@@ -274,3 +274,52 @@ TEST_F(PlayerSound, VolumeAndMuteAreHeardWithin50Ms)
     EXPECT_LT(wallOf(muted) - mutedAt, 0.05) << "mute heard late";
     EXPECT_GT(wallOf(muted) - mutedAt, -0.03) << "muted before the change";
 }
+
+// The first track of a start-up sounds before the player opens it: at the
+// volume and loudness gain set before it, from its first sample, and taken
+// up later where it is heard, not started again. Until then the player
+// shows nothing open and says nothing, and the opening of no file leaves it
+// sounding; a stop ends it.
+TEST_F(PlayerSound, AFileStartedAheadIsHeardAtOnceAndTakenUpWhereItIs)
+{
+    const QString path = dir->filePath(QStringLiteral("ahead.mp3"));
+    ASSERT_TRUE(makeTone(path, cbr128(2.0)));
+    Monitor &rec = heard->monitor();
+    const int64_t from = rec.frames();
+    player->setVolume(-1000);
+    player->setReplayGain(-4.0);
+    ASSERT_TRUE(player->playAhead(path));
+    player->setFileName(QString());
+    pumpFor(500);
+    EXPECT_EQ(player->FileName(), "");
+    EXPECT_EQ(player->PlayState(), MediaPlayer::Stopped);
+    EXPECT_TRUE(log.events.isEmpty()) << log.events.join(u' ').toStdString();
+    const int64_t onset = rec.firstLoud(from, 0.02f);
+    ASSERT_GE(onset, 0) << "nothing was heard ahead";
+
+    player->setFileName(path);
+    EXPECT_EQ(player->FileName(), path);
+    player->Play();
+    EXPECT_GT(player->CurrentPosition(), 0.2); // where it is heard
+    ASSERT_TRUE(log.waitFor("end", 4000));
+    EXPECT_EQ(log.events, QStringList({"stream", "state 0>2", "state 2>0", "end"}));
+    EXPECT_FALSE(player->playAhead(path)) << "a file is open";
+    pumpFor(300);
+
+    // -9 dBFS for sox's tone, 10 + 4 dB lower from the first 10 ms on; one
+    // run of the whole track.
+    EXPECT_NEAR(rec.levelDb(onset + kRate / 100, onset + kRate / 10, 0), -23.0, 1.5);
+    EXPECT_NEAR(double(rec.lastLoud(0.02f) - onset) / kRate, 2.0, 0.1);
+    std::int64_t gapAt = -1;
+    EXPECT_LT(rec.longestSilence(onset, rec.lastLoud(0.02f), 0.005f, &gapAt), kRate / 100) << "at " << gapAt;
+
+    MediaPlayer second;
+    const int64_t before = rec.frames();
+    ASSERT_TRUE(second.playAhead(path));
+    pumpFor(300);
+    second.Stop();
+    const int64_t stoppedAt = rec.frames();
+    pumpFor(400);
+    EXPECT_GE(rec.firstLoud(before, 0.02f), 0);
+    EXPECT_LT(rec.firstLoud(stoppedAt + kRate / 10, 0.02f), 0) << "heard after the stop";
+}

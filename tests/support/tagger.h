@@ -11,4 +11,8 @@ namespace tw::test {
 // sys.argv[1:]. False (with what it printed in *output) when it failed.
 bool runTagger(const QString &script, const QStringList &args, QString *output = nullptr);
 
+// Gives path an ID3v2.4 tag of TXXX frames, one per "NAME=value" item
+// ("REPLAYGAIN_TRACK_GAIN=-3 dB"), as the loudness taggers write them.
+bool writeTxxxFrames(const QString &path, const QStringList &items, QString *output = nullptr);
+
 } // namespace tw::test
