@@ -40,7 +40,6 @@ void RandomiseList(App &app)
 
 void LeaveRandom(App &app)
 {
-    const PlayerState &st = app.st;
     app.modes.setRandom(false);
     showTrackCounter(app);
     app.own<RandomState>().RandomList.clear();

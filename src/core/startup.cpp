@@ -116,7 +116,6 @@ void setPlayerDefaults(App &app)
 
 void Load(App &app, const CommandLine &commandLine, const QString &programDir, const QString &programName)
 {
-    const PlayerState &st = app.st;
     StartUpState &mine = app.own<StartUpState>();
     mine.TwipsPerPixelX = app.ui.twipsPerPixel().width();
     mine.TwipsPerPixelY = app.ui.twipsPerPixel().height();
