@@ -232,7 +232,6 @@ void GetPic(App &app)
 
 void clearCoverPicture(App &app)
 {
-    const PlayerState &st = app.st;
     CoverState &mine = app.own<CoverState>();
     ++mine.CoverRequest; // a picture still loading belongs to the old collection
     mine.CoverLoading = false;
