@@ -321,10 +321,10 @@ bool RootWindowWallpaper::set(const QString &path, WallpaperStyle style)
         qCWarning(lcSettings) << "the X server refused the wallpaper pixmap";
         return false;
     }
-    // Known gap: the caller journals the new pixmap only after this returns,
-    // so a kill in between (a few milliseconds) leaves a journal that names
-    // the previous one (or none), and the next start cannot tell this
-    // picture from one the user chose: it stays on the root.
+    // Known gap: the caller journals the new pixmap only after this returns
+    // (a registry write with its fsync), so a kill in between leaves a
+    // journal that names the previous one (or none), and the next start
+    // cannot tell this picture from one the user chose: it stays on the root.
     showOnRoot(x, pixmap, pixmap, pixmap);
     if (ours_)
         xcb_kill_client(x.c(), ours_); // frees our previous picture's retained client
